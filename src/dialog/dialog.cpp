@@ -1,20 +1,69 @@
 #include "dialog/dialog.h"
 
+#include <vector>
+
+namespace {
+
+bool inside(std::int32_t value, Span span) {
+    return value >= span.begin && value < span.end;
+}
+
+std::int32_t middle(Span span) {
+    return span.begin + (span.end - span.begin) / 2;
+}
+
+} // namespace
+
 std::optional<DialogHandle> find_dice_dialog() {
     return find_window(DICE_DIALOG_TITLE);
 }
 
-ScreenPoint click_target(ScreenPoint origin, Roll roll) {
-    return {origin.x + roll.first * COLUMN_PITCH + COLUMN_OFFSET,
-            origin.y + roll.second * ROW_PITCH + ROW_OFFSET};
+ClientPoint fixed_point(Roll roll) {
+    return {roll.first * COLUMN_PITCH + COLUMN_OFFSET, roll.second * ROW_PITCH + ROW_OFFSET};
 }
 
-void enter_roll(DialogHandle dialog, Roll roll) {
-    const std::optional<ScreenPoint> origin = client_origin(dialog);
-    if (!origin) {
-        return;
+std::optional<ClientPoint> roll_point(const std::optional<DiceGrid> &grid, std::int32_t width,
+                                      std::int32_t height, Roll roll) {
+    if (!is_dice_roll(roll)) {
+        return std::nullopt;
     }
-    const ScreenPoint target = click_target(*origin, roll);
+    const ClientPoint fixed = fixed_point(roll);
+    if (!grid) {
+        if (inside(fixed.x, {0, width}) && inside(fixed.y, {0, height})) {
+            return fixed;
+        }
+        return std::nullopt;
+    }
+    const Span column = grid->columns[static_cast<std::size_t>(roll.first - 1)];
+    const Span row = grid->rows[static_cast<std::size_t>(roll.second - 1)];
+    if (inside(fixed.x, column) && inside(fixed.y, row)) {
+        return fixed;
+    }
+    return ClientPoint{middle(column), middle(row)};
+}
+
+std::variant<ScreenPoint, Refusal> aim_roll(DialogHandle dialog, Roll roll) {
+    const std::optional<ClientArea> area = client_area(dialog);
+    if (!area) {
+        return Refusal::gone;
+    }
+    const std::vector<Pixel> pixels = client_pixels(dialog, *area);
+    std::optional<DiceGrid> grid;
+    if (!pixels.empty()) {
+        grid = find_dice_grid({pixels.data(), area->width, area->height});
+    }
+    const std::optional<ClientPoint> point = roll_point(grid, area->width, area->height, roll);
+    if (!point) {
+        return Refusal::no_point;
+    }
+    const ScreenPoint target{area->origin.x + point->x, area->origin.y + point->y};
+    if (!window_receives_click(dialog, target)) {
+        return Refusal::covered;
+    }
+    return target;
+}
+
+void enter_roll(ScreenPoint target) {
     const ScreenPoint saved = pointer_position();
     move_pointer(target);
     left_button_down();

@@ -2,25 +2,51 @@
 #pragma once
 
 #include "dialog/desktop.h"
+#include "dialog/dice_grid.h"
 #include "feeder/roll.h"
 
 #include <cstdint>
 #include <optional>
+#include <variant>
 
 inline constexpr char DICE_DIALOG_TITLE[] = "GNU Backgammon - Dice";
 
-// The dialog's dice grid, relative to its client-area origin: the larger die picks the column,
-// the smaller the row.
+// The fixed points of the dice grid at the size where its cells are 75 x 45 pixels, relative
+// to the client-area origin: the larger die picks the column, the smaller the row.
 inline constexpr std::int32_t COLUMN_PITCH = 75;
 inline constexpr std::int32_t ROW_PITCH = 45;
 inline constexpr std::int32_t COLUMN_OFFSET = 30;
 inline constexpr std::int32_t ROW_OFFSET = -5;
 
+// A position relative to a client-area origin, in pixels.
+struct ClientPoint {
+    std::int32_t x;
+    std::int32_t y;
+};
+
 std::optional<DialogHandle> find_dice_dialog();
 
-// The screen point that enters `roll` into a dialog whose client area starts at `origin`.
-ScreenPoint click_target(ScreenPoint origin, Roll roll);
+// The roll's fixed point.
+ClientPoint fixed_point(Roll roll);
 
-// Clicks the roll's point with the left button and puts the pointer back where it was.
-// Does nothing if the dialog has gone since it was found.
-void enter_roll(DialogHandle dialog, Roll roll);
+// Where in a client area of `width` x `height` the roll is clicked: with a grid, the fixed point
+// when it lies in the roll's cell, else the cell's centre; without one, the fixed point when it
+// lies in the client area. Nothing when there is no point to click, or the roll is not two
+// dice from 1 to 6.
+std::optional<ClientPoint> roll_point(const std::optional<DiceGrid> &grid, std::int32_t width,
+                                      std::int32_t height, Roll roll);
+
+// Why a roll can't be clicked now.
+enum class Refusal {
+    gone,    // the dialog has gone
+    covered, // a click at the roll's point would reach another window
+    no_point // no grid in the dialog, and the fixed point is off its client area
+};
+
+// Where on the screen a click enters the roll into the dialog, or why there is no such point
+// now: reads the dialog's pixels, finds its grid, picks the roll's point (roll_point) and
+// checks that a click there would reach the dialog. Moves and presses nothing.
+std::variant<ScreenPoint, Refusal> aim_roll(DialogHandle dialog, Roll roll);
+
+// Clicks `target` with the left button and puts the pointer back where it was.
+void enter_roll(ScreenPoint target);

@@ -23,9 +23,19 @@ std::optional<DialogHandle> find_window(const char *title) {
     return fake.window;
 }
 
-std::optional<ScreenPoint> client_origin(DialogHandle) {
-    record("client_origin");
-    return fake.origin;
+std::optional<ClientArea> client_area(DialogHandle) {
+    record("client_area");
+    return fake.area;
+}
+
+std::vector<Pixel> client_pixels(DialogHandle, ClientArea) {
+    record("client_pixels");
+    return fake.pixels;
+}
+
+bool window_receives_click(DialogHandle, ScreenPoint point) {
+    record("window_receives_click " + text(point));
+    return !fake.covered;
 }
 
 ScreenPoint pointer_position() {

@@ -9,7 +9,9 @@
 
 struct FakeDesktop {
     std::optional<DialogHandle> window; // the one window find_window finds, whatever the title
-    std::optional<ScreenPoint> origin;  // its client origin; nothing once it has gone
+    std::optional<ClientArea> area;     // its client area; nothing once it has gone
+    std::vector<Pixel> pixels;          // what client_pixels gives
+    bool covered = false;               // whether another window takes every click
     ScreenPoint pointer{0, 0};
     std::vector<std::string> calls; // e.g. "find_window GNU Backgammon - Dice", "move 605 280"
 };

@@ -2,12 +2,14 @@
 // the dice dialog, and what happens when it has gone.
 #include "dialog/desktop.h"
 #include "dialog/dialog.h"
+#include "drawn_dialog.h"
 
 // Before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstring>
 #include <string>
@@ -133,10 +135,15 @@ TEST_F(UnderWindowManager, FindsTheClientInsideAWindowManagersFrame) {
 
     const std::optional<DialogHandle> found = find_dice_dialog();
     EXPECT_EQ(found, DialogHandle{client});
-    const std::optional<ScreenPoint> origin = client_origin(client);
-    ASSERT_TRUE(origin.has_value());
-    EXPECT_EQ(origin->x, 305);
-    EXPECT_EQ(origin->y, 220);
+    const std::optional<ClientArea> area = client_area(client);
+    ASSERT_TRUE(area.has_value());
+    EXPECT_EQ(area->origin.x, 305);
+    EXPECT_EQ(area->origin.y, 220);
+    EXPECT_EQ(area->width, 600);
+    EXPECT_EQ(area->height, 320);
+    // A click on the frame's own border reaches the frame, not the dialog.
+    EXPECT_TRUE(window_receives_click(client, {305, 220}));
+    EXPECT_FALSE(window_receives_click(client, {302, 210}));
     XDestroyWindow(own, frame);
     XSync(own, False);
 }
@@ -178,8 +185,12 @@ TEST_F(DesktopX11, DoesNotClickForADialogThatHasGone) {
     XDestroyWindow(own, dialog);
     XSync(own, False);
 
-    EXPECT_EQ(client_origin(dialog), std::nullopt);
-    enter_roll(dialog, Roll{6, 6});
+    EXPECT_EQ(client_area(dialog), std::nullopt);
+    EXPECT_TRUE(client_pixels(dialog, {{100, 100}, 600, 320}).empty());
+    EXPECT_FALSE(window_receives_click(dialog, {150, 150}));
+    const auto aim = aim_roll(dialog, Roll{6, 6});
+    ASSERT_TRUE(std::holds_alternative<Refusal>(aim));
+    EXPECT_EQ(std::get<Refusal>(aim), Refusal::gone);
     const ScreenPoint pointer = pointer_position();
     EXPECT_EQ(pointer.x, 17);
     EXPECT_EQ(pointer.y, 19);
@@ -190,5 +201,80 @@ TEST_F(DesktopX11, DoesNotClickForADialogThatHasGone) {
     // The desktop is still usable after the errors.
     EXPECT_EQ(find_dice_dialog(), std::nullopt);
     XDestroyWindow(own, witness);
+    XSync(own, False);
+}
+
+namespace {
+
+// A dialog window whose background is the picture, so that the server draws it itself.
+Window picture_window(const std::vector<Pixel> &pixels, int width, int height, int x, int y) {
+    const Window window = make_window({TITLE, TITLE}, false, x, y);
+    XResizeWindow(own, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    const int screen = DefaultScreen(own);
+    const Pixmap pixmap =
+        XCreatePixmap(own, window, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                      static_cast<unsigned>(DefaultDepth(own, screen)));
+    std::vector<std::uint32_t> data(pixels.begin(), pixels.end());
+    XImage *image = XCreateImage(
+        own, DefaultVisual(own, screen), static_cast<unsigned>(DefaultDepth(own, screen)), ZPixmap,
+        0, reinterpret_cast<char *>(data.data()), static_cast<unsigned>(width),
+        static_cast<unsigned>(height), 32, 0);
+    const GC gc = XCreateGC(own, pixmap, 0, nullptr);
+    XPutImage(own, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width),
+              static_cast<unsigned>(height));
+    image->data = nullptr; // the vector owns it
+    XDestroyImage(image);
+    XFreeGC(own, gc);
+    XSetWindowBackgroundPixmap(own, window, pixmap);
+    XFreePixmap(own, pixmap);
+    XMapRaised(own, window);
+    XSync(own, False);
+    return window;
+}
+
+} // namespace
+
+TEST_F(DesktopX11, ReadsTheDialogsPixelsAndAimsAtTheRollsCell) {
+    const DrawnDialog drawn; // the default size: cells of 56 x 28 at a pitch of 60 x 36
+    const Window dialog = picture_window(draw(drawn), drawn.width, drawn.height, 200, 150);
+    const std::optional<ClientArea> area = client_area(dialog);
+    ASSERT_TRUE(area.has_value());
+    const std::vector<Pixel> pixels = client_pixels(dialog, *area);
+    ASSERT_EQ(pixels, draw(drawn));
+
+    const auto aim = aim_roll(dialog, Roll{5, 3});
+    ASSERT_TRUE(std::holds_alternative<ScreenPoint>(aim));
+    EXPECT_EQ(std::get<ScreenPoint>(aim).x, 200 + 355);
+    EXPECT_EQ(std::get<ScreenPoint>(aim).y, 150 + 109);
+
+    // Moved partly off the screen: what is off it is unread, and the grid is not guessed.
+    XMoveWindow(own, dialog, -100, 150);
+    XSync(own, False);
+    const std::vector<Pixel> clipped = client_pixels(dialog, *client_area(dialog));
+    ASSERT_EQ(clipped.size(), pixels.size());
+    EXPECT_EQ(clipped[99], UNREAD_PIXEL);
+    EXPECT_EQ(clipped[100], pixels[100]);
+    EXPECT_EQ(find_dice_grid({clipped.data(), drawn.width, drawn.height}), std::nullopt);
+    XDestroyWindow(own, dialog);
+    XSync(own, False);
+}
+
+TEST_F(DesktopX11, AClickReachesTheDialogOnlyWhereNothingCoversIt) {
+    const Window dialog = make_window({TITLE, TITLE}, true, 100, 100);
+    const Window inside =
+        XCreateSimpleWindow(own, dialog, 10, 10, 50, 50, 0, 0, 0); // a widget's own window
+    XMapWindow(own, inside);
+    const Window cover = make_window({nullptr, ""}, true, 300, 100);
+    XResizeWindow(own, cover, 100, 100);
+    XSync(own, False);
+    EXPECT_TRUE(window_receives_click(dialog, {150, 150}));
+    EXPECT_TRUE(window_receives_click(dialog, {120, 120}));  // in the child
+    EXPECT_FALSE(window_receives_click(dialog, {350, 150})); // under the cover
+    EXPECT_FALSE(window_receives_click(dialog, {50, 50}));   // beside the dialog
+    EXPECT_FALSE(window_receives_click(dialog, {-5, 150}));  // off the screen
+    XDestroyWindow(own, cover);
+    XSync(own, False);
+    EXPECT_TRUE(window_receives_click(dialog, {350, 150}));
+    XDestroyWindow(own, dialog);
     XSync(own, False);
 }

@@ -1,0 +1,236 @@
+// Finding the dice grid: runs of non-background pixels along each pixel row give the columns
+// (six runs of one width at one pitch, the same in most rows that cross the grid); rows of
+// pixels that cross all six columns, with background in the gaps, give the grid's rows.
+#include "dialog/dice_grid.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int CELLS = 6;
+// The smallest cell side, in pixels, taken for a dice cell.
+constexpr std::int32_t MIN_CELL = 6;
+// How many pixels two cells' sides, or two gaps, may differ by.
+constexpr std::int32_t SLACK = 1;
+// How much of a cell's width, in percent, a pixel row that crosses it covers at the least
+// (a die's rounded corner or a stray pixel of the background's colour leaves the rest).
+constexpr std::int32_t MIN_FILL_PERCENT = 90;
+// How many of the picture's most common colours are tried as its background, and how many
+// pixels are sampled to find them.
+constexpr int BACKGROUND_TRIES = 3;
+constexpr std::int32_t COLOUR_SAMPLES = 4096;
+
+using Spans = std::array<Span, CELLS>;
+
+bool alike(std::int32_t a, std::int32_t b) {
+    return std::abs(a - b) <= SLACK;
+}
+
+// Six spans of one size at one pitch, with a gap between each two.
+bool evenly_spaced(const Span *spans) {
+    const std::int32_t size = spans[0].end - spans[0].begin;
+    const std::int32_t gap = spans[1].begin - spans[0].end;
+    if (size < MIN_CELL || gap < 1) {
+        return false;
+    }
+    for (int i = 1; i < CELLS; ++i) {
+        if (!alike(spans[i].end - spans[i].begin, size) ||
+            !alike(spans[i].begin - spans[i - 1].end, gap) || spans[i].begin <= spans[i - 1].end) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool same_spans(const Spans &a, const Spans &b) {
+    return std::equal(a.begin(), a.end(), b.begin(),
+                      [](Span x, Span y) { return x.begin == y.begin && x.end == y.end; });
+}
+
+// The colours most of the picture has, most common first.
+std::vector<Pixel> common_colours(Picture picture) {
+    const std::int64_t count = std::int64_t{picture.width} * picture.height;
+    // An odd step, so that the samples do not fall into the same few columns.
+    const std::int64_t step = std::max<std::int64_t>(1, count / COLOUR_SAMPLES) | 1;
+    std::vector<Pixel> samples;
+    for (std::int64_t i = 0; i < count; i += step) {
+        samples.push_back(picture.pixels[i]);
+    }
+    std::sort(samples.begin(), samples.end());
+    std::vector<std::pair<std::size_t, Pixel>> tally;
+    for (std::size_t i = 0; i < samples.size();) {
+        std::size_t j = i;
+        while (j < samples.size() && samples[j] == samples[i]) {
+            ++j;
+        }
+        if (samples[i] != UNREAD_PIXEL) {
+            tally.push_back({j - i, samples[i]});
+        }
+        i = j;
+    }
+    std::sort(tally.begin(), tally.end(),
+              [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::vector<Pixel> colours;
+    for (std::size_t i = 0; i < tally.size() && i < BACKGROUND_TRIES; ++i) {
+        colours.push_back(tally[i].second);
+    }
+    return colours;
+}
+
+struct Search {
+    Picture picture;
+    Pixel background;
+
+    const Pixel *row(std::int32_t y) const {
+        return picture.pixels + std::size_t(y) * picture.width;
+    }
+
+    // The runs of pixels that are not background along pixel row y.
+    void runs(std::int32_t y, std::vector<Span> &out) const {
+        out.clear();
+        const Pixel *pixels = row(y);
+        std::int32_t x = 0;
+        while (x < picture.width) {
+            while (x < picture.width && pixels[x] == background) {
+                ++x;
+            }
+            const std::int32_t begin = x;
+            while (x < picture.width && pixels[x] != background) {
+                ++x;
+            }
+            if (x > begin) {
+                out.push_back({begin, x});
+            }
+        }
+    }
+
+    // The six column spans that the most pixel rows show as six evenly spaced runs.
+    std::optional<Spans> columns() const {
+        std::vector<std::pair<Spans, std::int32_t>> votes;
+        std::vector<Span> found;
+        for (std::int32_t y = 0; y < picture.height; ++y) {
+            runs(y, found);
+            for (std::size_t i = 0; i + CELLS <= found.size(); ++i) {
+                if (!evenly_spaced(&found[i])) {
+                    continue;
+                }
+                Spans spans;
+                std::copy_n(&found[i], CELLS, spans.begin());
+                auto vote = std::find_if(votes.begin(), votes.end(),
+                                         [&](const auto &v) { return same_spans(v.first, spans); });
+                if (vote == votes.end()) {
+                    votes.push_back({spans, 1});
+                } else {
+                    ++vote->second;
+                }
+            }
+        }
+        const auto best =
+            std::max_element(votes.begin(), votes.end(),
+                             [](const auto &a, const auto &b) { return a.second < b.second; });
+        if (best == votes.end() || best->second < MIN_CELL) {
+            return std::nullopt;
+        }
+        return best->first;
+    }
+
+    bool background_between(const Pixel *pixels, std::int32_t begin, std::int32_t end) const {
+        return std::all_of(pixels + begin, pixels + end, [&](Pixel p) { return p == background; });
+    }
+
+    // Whether pixel row y crosses the six columns: mostly cell in each, background in the gaps
+    // between them and on either side.
+    bool crosses_cells(std::int32_t y, const Spans &columns) const {
+        const Pixel *pixels = row(y);
+        for (int i = 0; i < CELLS; ++i) {
+            const Span c = columns[i];
+            const auto filled = std::count_if(pixels + c.begin, pixels + c.end,
+                                              [&](Pixel p) { return p != background; });
+            if (filled * 100 < std::int64_t{c.end - c.begin} * MIN_FILL_PERCENT) {
+                return false;
+            }
+            if (i > 0 && !background_between(pixels, columns[i - 1].end, c.begin)) {
+                return false;
+            }
+        }
+        const std::int32_t left = columns[0].begin;
+        const std::int32_t right = columns[CELLS - 1].end;
+        return (left == 0 || pixels[left - 1] == background) &&
+               (right == picture.width || pixels[right] == background);
+    }
+
+    // Whether pixel row y is background all across the six columns.
+    bool clear_across(std::int32_t y, const Spans &columns) const {
+        const Pixel *pixels = row(y);
+        return std::all_of(columns.begin(), columns.end(),
+                           [&](Span c) { return background_between(pixels, c.begin, c.end); });
+    }
+
+    // The six row spans of the grid whose columns are `columns`: bands of pixel rows that cross
+    // the cells, evenly spaced, with background rows between and around them. Nothing unless
+    // exactly one such set of six exists.
+    std::optional<Spans> rows(const Spans &columns) const {
+        std::vector<Span> bands;
+        for (std::int32_t y = 0; y < picture.height; ++y) {
+            if (!crosses_cells(y, columns)) {
+                continue;
+            }
+            if (!bands.empty() && bands.back().end == y) {
+                bands.back().end = y + 1;
+            } else {
+                bands.push_back({y, y + 1});
+            }
+        }
+        std::optional<Spans> found;
+        for (std::size_t i = 0; i + CELLS <= bands.size(); ++i) {
+            if (!evenly_spaced(&bands[i]) || !separated(&bands[i], columns)) {
+                continue;
+            }
+            if (found) {
+                return std::nullopt;
+            }
+            found.emplace();
+            std::copy_n(&bands[i], CELLS, found->begin());
+        }
+        return found;
+    }
+
+    // Whether the pixel rows between the bands, and those just above and below them, are
+    // background across the columns.
+    bool separated(const Span *bands, const Spans &columns) const {
+        for (int i = 1; i < CELLS; ++i) {
+            for (std::int32_t y = bands[i - 1].end; y < bands[i].begin; ++y) {
+                if (!clear_across(y, columns)) {
+                    return false;
+                }
+            }
+        }
+        const std::int32_t top = bands[0].begin;
+        const std::int32_t bottom = bands[CELLS - 1].end;
+        return (top == 0 || clear_across(top - 1, columns)) &&
+               (bottom == picture.height || clear_across(bottom, columns));
+    }
+};
+
+} // namespace
+
+std::optional<DiceGrid> find_dice_grid(Picture picture) {
+    if (picture.pixels == nullptr || picture.width < CELLS * MIN_CELL ||
+        picture.height < CELLS * MIN_CELL) {
+        return std::nullopt;
+    }
+    for (const Pixel background : common_colours(picture)) {
+        const Search search{picture, background};
+        const std::optional<Spans> columns = search.columns();
+        if (!columns) {
+            continue;
+        }
+        if (const std::optional<Spans> rows = search.rows(*columns)) {
+            return DiceGrid{*columns, *rows};
+        }
+    }
+    return std::nullopt;
+}

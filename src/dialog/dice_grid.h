@@ -1,0 +1,34 @@
+// The dice dialog's 6 x 6 grid of dice cells, found in a picture of its client area.
+#pragma once
+
+#include "dialog/desktop.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+// Pixels [begin, end) along one axis.
+struct Span {
+    std::int32_t begin;
+    std::int32_t end;
+};
+
+// The cells' columns, left to right, and rows, top to bottom, in client-area pixels. The cell
+// of column c and row r (from 1) shows the dice c and r.
+struct DiceGrid {
+    std::array<Span, 6> columns;
+    std::array<Span, 6> rows;
+};
+
+// A picture of a client area: width * height pixels, the top row first.
+struct Picture {
+    const Pixel *pixels;
+    std::int32_t width;
+    std::int32_t height;
+};
+
+// The grid as the dialog draws it: 36 cells of one size, in 6 columns and 6 rows at even
+// pitches, with gaps of background between them, whatever the theme's background colour and
+// whatever else (labels, buttons) the dialog shows around them. Nothing when the picture holds
+// no such grid.
+std::optional<DiceGrid> find_dice_grid(Picture picture);
