@@ -11,7 +11,7 @@ need_packages "${BUILD_PACKAGES[@]}" libgtest-dev xvfb openbox x11-utils xdotool
 build=$here/build-bench
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target dicefeeder standin_dialog pointer poll_cost \
-    read_cost >/dev/null
+    read_cost grid_cost >/dev/null
 
 case_name=bench
 feeder=$build/dicefeeder
@@ -58,6 +58,19 @@ poll_rows() {
     done
 }
 poll_rows "no window manager" >>"$work/report"
+{
+    echo
+    echo "## Reading the dialog and finding its grid"
+    echo
+    echo "Microseconds per round, 500 rounds, for a 1000 x 600 dialog drawn as a maximised one"
+    echo "(cells of 140 x 70, black dice): the client area's pixels in one GetImage request, then"
+    echo "the search for the 6 x 6 grid. CPU of the reading process, split in two, and of Xvfb."
+    echo
+    echo "| wall | CPU, read | CPU, search | CPU, read + search | Xvfb CPU |"
+    echo "|---:|---:|---:|---:|---:|"
+    "$build/bench/grid_cost" 500 "$xvfb_pid" |
+        awk '{ printf "| %d | %d | %d | %d | %d |\n", $1, $2, $3, $2 + $3, $4 }'
+} >>"$work/report"
 start_window_manager
 poll_rows "openbox" >>"$work/report"
 

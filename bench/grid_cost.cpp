@@ -1,0 +1,111 @@
+// What reading a dice dialog's pixels and finding its grid costs, at the size of a maximised
+// dialog: a 1000 x 600 window drawn as the dialog, read and searched ROUNDS times.
+//   grid_cost ROUNDS [XSERVER_PID]
+// Prints microseconds per round: wall; this process's CPU for the read and for the search; and,
+// given the X server's process id, the server's CPU for the read.
+#include "dialog/desktop.h"
+#include "dialog/dialog.h"
+#include "drawn_dialog.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+double cpu_seconds() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+double wall_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// CPU seconds the process has run, from the kernel's scheduler statistics.
+double process_cpu_seconds(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+    double ns = 0;
+    stat >> ns;
+    return ns / 1e9;
+}
+
+// A window whose background is the picture, so that the server draws it itself.
+Window picture_window(Display *own, const std::vector<Pixel> &pixels, int width, int height) {
+    const int screen = DefaultScreen(own);
+    const Window window =
+        XCreateSimpleWindow(own, DefaultRootWindow(own), 10, 10, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), 0, 0, 0);
+    const Pixmap pixmap =
+        XCreatePixmap(own, window, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                      static_cast<unsigned>(DefaultDepth(own, screen)));
+    std::vector<std::uint32_t> data(pixels.begin(), pixels.end());
+    XImage *image = XCreateImage(
+        own, DefaultVisual(own, screen), static_cast<unsigned>(DefaultDepth(own, screen)), ZPixmap,
+        0, reinterpret_cast<char *>(data.data()), static_cast<unsigned>(width),
+        static_cast<unsigned>(height), 32, 0);
+    const GC gc = XCreateGC(own, pixmap, 0, nullptr);
+    XPutImage(own, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width),
+              static_cast<unsigned>(height));
+    image->data = nullptr; // the vector owns it
+    XDestroyImage(image);
+    XFreeGC(own, gc);
+    XSetWindowBackgroundPixmap(own, window, pixmap);
+    XFreePixmap(own, pixmap);
+    XMapRaised(own, window);
+    XSync(own, False);
+    return window;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: grid_cost ROUNDS [XSERVER_PID]\n");
+        return 2;
+    }
+    const int rounds = std::atoi(argv[1]);
+    const int server = argc == 3 ? std::atoi(argv[2]) : 0;
+    Display *own = XOpenDisplay(nullptr);
+    if (own == nullptr || open_desktop() != nullptr) {
+        std::fprintf(stderr, "grid_cost: no display\n");
+        return 1;
+    }
+    // A maximised later-roll dialog: cells of 140 x 70, black dice all over.
+    DrawnDialog drawn{1000, 600, 0xdcdad5, 60, 40, 140, 70, 6, 14, false};
+    drawn.one_colour = true;
+    const Window window = picture_window(own, draw(drawn), drawn.width, drawn.height);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    double read_cpu = 0;
+    double find_cpu = 0;
+    const double server_start = server ? process_cpu_seconds(server) : 0;
+    const double wall_start = wall_seconds();
+    for (int i = 0; i < rounds; ++i) {
+        const double t0 = cpu_seconds();
+        const std::optional<ClientArea> area = client_area(window);
+        const std::vector<Pixel> pixels = client_pixels(window, *area);
+        const double t1 = cpu_seconds();
+        const std::optional<DiceGrid> grid =
+            find_dice_grid({pixels.data(), area->width, area->height});
+        find_cpu += cpu_seconds() - t1;
+        read_cpu += t1 - t0;
+        if (!grid || grid->columns[0].begin != drawn.left) {
+            std::fprintf(stderr, "grid_cost: the grid was not found\n");
+            return 1;
+        }
+    }
+    const double wall = wall_seconds() - wall_start;
+    const double server_cpu = server ? process_cpu_seconds(server) - server_start : 0;
+    std::printf("%.0f %.0f %.0f %.0f\n", wall / rounds * 1e6, read_cpu / rounds * 1e6,
+                find_cpu / rounds * 1e6, server_cpu / rounds * 1e6);
+    return 0;
+}
