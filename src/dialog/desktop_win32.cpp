@@ -1,4 +1,6 @@
-// The desktop on Windows: the dialog by its window title, the click through mouse_event.
+// The desktop on Windows: the dialog by its window title, its pixels through GDI, the click
+// through mouse_event. The program is DPI-aware (dicefeeder.manifest), so every position here
+// is in physical pixels, as the pixels are.
 #include "dialog/desktop.h"
 
 #include <windows.h>
@@ -16,12 +18,73 @@ std::optional<DialogHandle> find_window(const char *title) {
     return reinterpret_cast<DialogHandle>(window);
 }
 
-std::optional<ScreenPoint> client_origin(DialogHandle window) {
-    POINT origin = {0, 0};
-    if (!ClientToScreen(reinterpret_cast<HWND>(window), &origin)) {
+std::optional<ClientArea> client_area(DialogHandle window) {
+    HWND hwnd = reinterpret_cast<HWND>(window);
+    if (!IsWindow(hwnd)) {
         return std::nullopt;
     }
-    return ScreenPoint{origin.x, origin.y};
+    POINT origin = {0, 0};
+    RECT client;
+    if (!ClientToScreen(hwnd, &origin) || !GetClientRect(hwnd, &client)) {
+        return std::nullopt;
+    }
+    return ClientArea{{origin.x, origin.y}, client.right - client.left, client.bottom - client.top};
+}
+
+// Copied with BitBlt from the window's own DC rather than through PrintWindow: PrintWindow has
+// the dialog draw itself once more into a DC of ours (WM_PRINT, WM_PRINTCLIENT), which Wine
+// can't do across processes (it returns success and a black picture) and which a program that
+// draws only on WM_PAINT doesn't answer; BitBlt reads the pixels the dialog has drawn. Where
+// the desktop composes windows (Windows since Vista, always since 8; an X compositing manager
+// under Wine), that includes the parts another window covers.
+std::vector<Pixel> client_pixels(DialogHandle window, ClientArea area) {
+    HWND hwnd = reinterpret_cast<HWND>(window);
+    if (area.width <= 0 || area.height <= 0 || !IsWindow(hwnd)) {
+        return {};
+    }
+    HDC window_dc = GetDC(hwnd);
+    if (window_dc == nullptr) {
+        return {};
+    }
+    // 32 bits a pixel, the top row first (a negative height): each pixel a DWORD 0xXXRRGGBB.
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = area.width;
+    info.bmiHeader.biHeight = -area.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(window_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory_dc = CreateCompatibleDC(window_dc);
+    std::vector<Pixel> pixels;
+    if (bitmap != nullptr && memory_dc != nullptr) {
+        HGDIOBJ previous = SelectObject(memory_dc, bitmap);
+        if (BitBlt(memory_dc, 0, 0, area.width, area.height, window_dc, 0, 0, SRCCOPY)) {
+            GdiFlush();
+            const DWORD *drawn = static_cast<const DWORD *>(bits);
+            pixels.resize(static_cast<std::size_t>(area.width) *
+                          static_cast<std::size_t>(area.height));
+            for (std::size_t i = 0; i < pixels.size(); ++i) {
+                pixels[i] = drawn[i] & 0x00ffffff;
+            }
+        }
+        SelectObject(memory_dc, previous);
+    }
+    if (memory_dc != nullptr) {
+        DeleteDC(memory_dc);
+    }
+    if (bitmap != nullptr) {
+        DeleteObject(bitmap);
+    }
+    ReleaseDC(hwnd, window_dc);
+    return pixels;
+}
+
+bool window_receives_click(DialogHandle window, ScreenPoint point) {
+    HWND hwnd = reinterpret_cast<HWND>(window);
+    HWND hit = WindowFromPoint(POINT{point.x, point.y});
+    return hit != nullptr && (hit == hwnd || IsChild(hwnd, hit));
 }
 
 ScreenPoint pointer_position() {
