@@ -1,10 +1,12 @@
 // Finding the dice grid: runs of non-background pixels along each pixel row give the columns
-// (six runs of one width at one pitch, the same in most rows that cross the grid); rows of
-// pixels that cross all six columns, with background in the gaps, give the grid's rows.
+// (six runs of one width at one pitch, the same in most rows that cross the grid); bands of
+// pixel rows drawn across all six columns, with background in the gaps between and around
+// them, give the grid's rows.
 #include "dialog/dice_grid.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -43,11 +45,6 @@ bool evenly_spaced(const Span *spans) {
         }
     }
     return true;
-}
-
-bool same_spans(const Spans &a, const Spans &b) {
-    return std::equal(a.begin(), a.end(), b.begin(),
-                      [](Span x, Span y) { return x.begin == y.begin && x.end == y.end; });
 }
 
 // The colours most of the picture has, most common first.
@@ -109,7 +106,7 @@ struct Search {
 
     // The six column spans that the most pixel rows show as six evenly spaced runs.
     std::optional<Spans> columns() const {
-        std::vector<std::pair<Spans, std::int32_t>> votes;
+        std::map<std::array<std::int32_t, 2 * CELLS>, std::int32_t> votes;
         std::vector<Span> found;
         for (std::int32_t y = 0; y < picture.height; ++y) {
             runs(y, found);
@@ -117,15 +114,12 @@ struct Search {
                 if (!evenly_spaced(&found[i])) {
                     continue;
                 }
-                Spans spans;
-                std::copy_n(&found[i], CELLS, spans.begin());
-                auto vote = std::find_if(votes.begin(), votes.end(),
-                                         [&](const auto &v) { return same_spans(v.first, spans); });
-                if (vote == votes.end()) {
-                    votes.push_back({spans, 1});
-                } else {
-                    ++vote->second;
+                std::array<std::int32_t, 2 * CELLS> key;
+                for (int k = 0; k < CELLS; ++k) {
+                    key[2 * k] = found[i + k].begin;
+                    key[2 * k + 1] = found[i + k].end;
                 }
+                ++votes[key];
             }
         }
         const auto best =
@@ -134,7 +128,11 @@ struct Search {
         if (best == votes.end() || best->second < MIN_CELL) {
             return std::nullopt;
         }
-        return best->first;
+        Spans spans;
+        for (int k = 0; k < CELLS; ++k) {
+            spans[k] = {best->first[2 * k], best->first[2 * k + 1]};
+        }
+        return spans;
     }
 
     bool background_between(const Pixel *pixels, std::int32_t begin, std::int32_t end) const {
@@ -169,13 +167,30 @@ struct Search {
                            [&](Span c) { return background_between(pixels, c.begin, c.end); });
     }
 
-    // The six row spans of the grid whose columns are `columns`: bands of pixel rows that cross
-    // the cells, evenly spaced, with background rows between and around them. Nothing unless
-    // exactly one such set of six exists.
+    // Whether the band of pixel rows is a row of cells: background in the gaps between the
+    // columns all through it, and most of its pixel rows crossing the cells (the others
+    // may pass through dice's rounded corners).
+    bool cell_row(Span band, const Spans &columns) const {
+        std::int32_t crossing = 0;
+        for (std::int32_t y = band.begin; y < band.end; ++y) {
+            const Pixel *pixels = row(y);
+            for (int i = 1; i < CELLS; ++i) {
+                if (!background_between(pixels, columns[i - 1].end, columns[i].begin)) {
+                    return false;
+                }
+            }
+            crossing += crosses_cells(y, columns) ? 1 : 0;
+        }
+        return crossing * 2 > band.end - band.begin;
+    }
+
+    // The six row spans of the grid whose columns are `columns`: bands of pixel rows with
+    // something drawn across the columns, between rows of background, evenly spaced, each a
+    // row of cells. Nothing unless exactly one such set of six exists.
     std::optional<Spans> rows(const Spans &columns) const {
         std::vector<Span> bands;
         for (std::int32_t y = 0; y < picture.height; ++y) {
-            if (!crosses_cells(y, columns)) {
+            if (clear_across(y, columns)) {
                 continue;
             }
             if (!bands.empty() && bands.back().end == y) {
@@ -186,7 +201,9 @@ struct Search {
         }
         std::optional<Spans> found;
         for (std::size_t i = 0; i + CELLS <= bands.size(); ++i) {
-            if (!evenly_spaced(&bands[i]) || !separated(&bands[i], columns)) {
+            if (!evenly_spaced(&bands[i]) ||
+                !std::all_of(&bands[i], &bands[i] + CELLS,
+                             [&](Span band) { return cell_row(band, columns); })) {
                 continue;
             }
             if (found) {
@@ -196,22 +213,6 @@ struct Search {
             std::copy_n(&bands[i], CELLS, found->begin());
         }
         return found;
-    }
-
-    // Whether the pixel rows between the bands, and those just above and below them, are
-    // background across the columns.
-    bool separated(const Span *bands, const Spans &columns) const {
-        for (int i = 1; i < CELLS; ++i) {
-            for (std::int32_t y = bands[i - 1].end; y < bands[i].begin; ++y) {
-                if (!clear_across(y, columns)) {
-                    return false;
-                }
-            }
-        }
-        const std::int32_t top = bands[0].begin;
-        const std::int32_t bottom = bands[CELLS - 1].end;
-        return (top == 0 || clear_across(top - 1, columns)) &&
-               (bottom == picture.height || clear_across(bottom, columns));
     }
 };
 

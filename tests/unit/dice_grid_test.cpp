@@ -76,7 +76,15 @@ TEST(FindDiceGrid, CopesWithCellsLargerThanTheBackground) {
     EXPECT_EQ(found_spans(find_in(d)), drawn_spans(d));
 }
 
-TEST(FindDiceGrid, CopesWithStrayPixelsAndRoundedCorners) {
+TEST(FindDiceGrid, CopesWithRoundedCorners) {
+    for (const std::int32_t corner : {2, 7, 12}) {
+        DrawnDialog d{995, 600, 0xdcdad5, 110, 30, 140, 70, 6, 14, true};
+        d.corner = corner;
+        EXPECT_EQ(found_spans(find_in(d)), drawn_spans(d)) << "radius " << corner;
+    }
+}
+
+TEST(FindDiceGrid, CopesWithStrayPixelsAndCutCorners) {
     const DrawnDialog d;
     std::vector<Pixel> pixels = draw(d);
     // A pixel of the background's colour inside a die, and corners cut from every cell.

@@ -21,6 +21,7 @@ struct DrawnDialog {
     int columns = 6;
     int rows = 6;
     bool one_colour = false; // every die black, as a later roll's dialog has them
+    std::int32_t corner = 0; // the radius of each cell's rounded corners
 };
 
 inline void fill(std::vector<Pixel> &pixels, std::int32_t width, std::int32_t x, std::int32_t y,
@@ -60,6 +61,23 @@ inline std::vector<Pixel> draw(const DrawnDialog &d) {
             fill(pixels, d.width, x + d.cell_width / 2, y, d.cell_width - d.cell_width / 2,
                  d.cell_height, die + shade);
             fill(pixels, d.width, x + d.cell_width / 4, y + d.cell_height / 2, 2, 2, 0x909090);
+            for (std::int32_t i = 0; i < d.corner; ++i) {
+                for (std::int32_t j = 0; j < d.corner; ++j) {
+                    const std::int32_t dx = d.corner - i;
+                    const std::int32_t dy = d.corner - j;
+                    if (dx * dx + dy * dy <= d.corner * d.corner) {
+                        continue;
+                    }
+                    for (const auto &[cx, cy] :
+                         {std::pair{x + i, y + j},
+                          {x + d.cell_width - 1 - i, y + j},
+                          {x + i, y + d.cell_height - 1 - j},
+                          {x + d.cell_width - 1 - i, y + d.cell_height - 1 - j}}) {
+                        pixels[std::size_t(cy) * std::size_t(d.width) + std::size_t(cx)] =
+                            d.background;
+                    }
+                }
+            }
         }
     }
     return pixels;
