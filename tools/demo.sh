@@ -9,7 +9,9 @@ png=$(realpath -m "${1:-demo.png}")
 source "$(dirname "$0")/standin_run.sh" demo imagemagick
 
 SCREEN=640x360x24 start_x
-"$standin" demo 20 20 "$work/clicks" 2>/dev/null &
+# The look the README describes: cells at a pitch of 75 x 45 pixels, each fixed point at its
+# cell's centre.
+"$standin" demo 20 20 "$work/clicks" --cell 70x35 --gap 5x10 --at 70,23 2>/dev/null &
 pids+=($!)
 wait_for "$work/clicks" '^mapped' 1 10
 start_feeder "$(cat "$here/docs/dicefile.txt")"

@@ -19,7 +19,8 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL ($case_name): $* (DISPLAY=${DISPLAY:-})" >&2
-    for f in "$work"/out "$work"/clicks "$work"/openbox.log "$work"/xvfb.log; do
+    for f in "$work"/out "$work"/clicks "$work"/openbox.log "$work"/compositor.log \
+        "$work"/xvfb.log; do
         [ -f "$f" ] && { echo "--- $(basename "$f"):" >&2; cat -A "$f" >&2; }
     done
     exit 1
@@ -66,11 +67,14 @@ wait_for() {
 # The sourcing script sets standin and feeder; launcher runs them (empty, or wine).
 launcher=()
 
-# start_standin MODE FIRST_LINE: the stand-in dialog at (200, 150), once it has logged FIRST_LINE.
+# start_standin MODE FIRST_LINE [STANDIN_ARGUMENT...]: the stand-in dialog at (200, 150), once it
+# has logged FIRST_LINE; the further arguments (its look, a cover) are passed on to it.
 start_standin() {
-    "${launcher[@]}" "$standin" "$1" 200 150 "$work/clicks" &
+    local mode=$1 first_line=$2
+    shift 2
+    "${launcher[@]}" "$standin" "$mode" 200 150 "$work/clicks" "$@" &
     pids+=($!)
-    wait_for "$work/clicks" "^$2" 1 10
+    wait_for "$work/clicks" "^$first_line" 1 10
 }
 
 start_feeder() {
@@ -103,16 +107,42 @@ expect_lines() {
     expect_output "$expected"
 }
 
-# The presses in the dialog, as "X Y" lines.
+# expect_waits WAITS LINE...: the console lines are the LINEs, where the LINE "..." stands for one
+# or more WAITS lines (a roll that waits, one line a poll).
+expect_waits() {
+    local waits=$1 count line lines=()
+    shift
+    count=$(grep -c -F -- "$waits" "$work/out" || true)
+    [ "$count" -ge 1 ] || fail "no line '$waits'"
+    for line in "$@"; do
+        if [ "$line" = ... ]; then
+            for _ in $(seq "$count"); do
+                lines+=("$waits")
+            done
+        else
+            lines+=("$line")
+        fi
+    done
+    expect_lines "${lines[@]}"
+}
+
+# The presses in the dialog, as "X Y" lines (client coordinates).
 expect_presses() {
     [ "$(awk '$1 == "press" { print $2, $3 }' "$work/clicks")" = "$(printf '%b' "$1")" ] ||
         fail "presses differ from: $1"
 }
 
+# expect_cells CELLS: the cells the presses in the dialog landed in, in order, as "C R" lines
+# (column, row), "- -" for a press in no cell.
+expect_cells() {
+    [ "$(awk '$1 == "press" { print $6, $7 }' "$work/clicks")" = "$(printf '%b' "$1")" ] ||
+        fail "presses in other cells than: $1"
+}
+
 # The cases that read the same on every platform, against a stand-in already started.
 
-# Rolls 53 31 66 and, after a line end, 53 again: clicked where the dice grid has them, in file
-# order, every press released, the pointer back at one place after every click.
+# Rolls 53 31 66 and, after a line end, 53 again: clicked in the rolls' cells, in file order,
+# every press released, the pointer back at one place after every click.
 click_cycle() {
     local before
     before=$(grep -c '^pointer' "$work/clicks" || true)
@@ -120,7 +150,7 @@ click_cycle() {
     wait_for "$work/clicks" '^pointer' $((before + 4)) "$patience"
     stop_feeder
     expect_lines 'Rolled: 53 ' 'Rolled: 31 ' 'Rolled: 66 ' 'Rolled: 53 '
-    expect_presses '405 130\n255 40\n480 265\n405 130'
+    expect_cells '5 3\n3 1\n6 6\n5 3'
     [ "$(grep -c '^release' "$work/clicks")" = 4 ] || fail "not every press was released"
     [ "$(grep '^pointer' "$work/clicks" | sort -u | wc -l)" = 1 ] ||
         fail "the pointer was not put back"
@@ -132,19 +162,19 @@ clicks_into_open_dialog() {
     wait_for "$work/clicks" '^release' 3 "$patience"
     stop_feeder
     expect_lines 'Rolled: 21 ' 'Rolled: 64 ' 'Rolled: 21 '
-    expect_presses '180 40\n480 175\n180 40'
+    expect_cells '2 1\n6 4\n2 1'
 }
 
-# lines_for FILE PRESSES LINE...: for a dice file holding FILE, the feeder prints the LINEs and
-# the dialog receives PRESSES.
+# lines_for FILE CELLS LINE...: for a dice file holding FILE, the feeder prints the LINEs and
+# the dialog receives presses in CELLS.
 lines_for() {
-    local file=$1 presses=$2
+    local file=$1 cells=$2
     shift 2
     start_feeder "$file"
     wait_for "$work/out" '' $# "$patience"
     stop_feeder
     expect_lines "$@"
-    expect_presses "$presses"
+    expect_cells "$cells"
 }
 
 # nothing_entered SECONDS: with a roll in the file, in SECONDS the feeder prints and clicks
@@ -154,5 +184,22 @@ nothing_entered() {
     sleep "$1"
     stop_feeder
     expect_lines
-    expect_presses ''
+    expect_cells ''
+}
+
+# covered_roll_waits: against a stand-in whose cover lies over cell 5 3 for 3 s and that has
+# logged "covered" (it logs "uncovered" when the cover goes, "cover press" for a press on the
+# cover), rolls 41 53 21. 41, whose cell is in sight, is entered at once (its fixed point lies
+# in cell 5 1 at most sizes); while covered, every poll prints that 53 waits and presses
+# nothing; once uncovered, 53 is entered, then 21: no roll lost or skipped.
+covered_roll_waits() {
+    start_feeder '41 53 21'
+    wait_for "$work/clicks" '^release' 3 $((patience + 5))
+    stop_feeder
+    expect_waits 'Roll 53 waits: another window covers its point in the dialog' \
+        'Rolled: 41 ' ... 'Rolled: 53 ' 'Rolled: 21 '
+    expect_cells '4 1\n5 3\n2 1'
+    grep -q '^cover press' "$work/clicks" && fail "a press reached the cover"
+    awk '$1 == "uncovered" { gone = 1 } $1 == "press" && $6 " " $7 == "5 3" && !gone { exit 1 }' \
+        "$work/clicks" || fail "53 was pressed while its cell was covered"
 }

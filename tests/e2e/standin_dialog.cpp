@@ -1,26 +1,47 @@
 // A stand-in for the backgammon program's dice dialog, for end-to-end tests: a top-level window
-// titled "GNU Backgammon - Dice" that logs what happens to it, one line per event:
+// titled "GNU Backgammon - Dice", drawn as the real one (standin_look.h), that logs what happens
+// to it, one line per event:
+//   grid X Y W H GX GY     at the start: the grid's top-left corner, its cells' size and the
+//                          gaps between them, in client coordinates (none in the blank variant)
 //   mapped L               the window is on the screen; L: the stand-in's own clock (ms)
 //   reparented             a window manager took it into a frame
-//   press X Y T L          a button press, X Y in the window's own coordinates, T server time
-//                          (ms), L the stand-in's clock
-//   release X Y T L        its release
+//   press X Y T L C R      a button press, X Y in the window's own coordinates, T server time
+//                          (ms), L the stand-in's clock, C R the column and row of the cell
+//                          that holds X Y, or "- -" when no cell does
+//   release X Y T L C R    its release
 //   enter T / leave T      the pointer came into the window / left it, at server time T
 //   pointer X Y            the pointer's screen position 300 ms after a release
 //   iconified              a window manager iconified it
+//   covered X Y W H L      the covering window is on the screen, its client area at X Y (screen),
+//                          W x H; uncovered L: it is gone again
+//   cover press X Y        a press that reached the covering window instead of the dialog
 //   vanished               the window was destroyed (flap)
 //   done                   the last appearance is over (flap)
 //
-//   standin_dialog MODE X Y LOG [APPEARANCES]
+//   standin_dialog MODE X Y LOG [APPEARANCES] [OPTIONS]
 // MODE close: the window closes after each click and opens again 300 ms later, as the real
 //             dialog does; random: the same, but it opens again after 0 to 1 s, so that it
 //             appears at random moments of the feeder's poll; stay: it stays open; unmapped: it
 //             is never shown; iconified: it asks the window manager to iconify it once shown;
 //             flap: it appears and vanishes at random moments, APPEARANCES times (lifetimes 0
-//             to 1.5 s, gaps 0 to 0.2 s), whatever is clicked; demo: it stays open, drawn
-//             as the real dialog looks (a 6 x 6 grid of dice pairs in cells of 75 x 45
-//             pixels), and marks each cell that is clicked.
+//             to 1.5 s, gaps 0 to 0.2 s), whatever is clicked; demo: it stays open and marks
+//             each cell that is clicked.
 // X Y: where the window asks to be placed.
+// OPTIONS (the look, in client-area pixels; the defaults are the real dialog's default size):
+//   --cell WxH           a cell's size (56x28)
+//   --gap WxH            the background between cells, across and down (4x8)
+//   --at X,Y             the first cell's top-left corner (87,23)
+//   --variant V          opening (label column at the left), later (only a bulb there), or
+//                        blank (no grid)
+//   --size WxH           the client area (default: as the grid needs)
+//   --background RRGGBB  the theme's background colour (dcdad5)
+//   --corner R           round the dice's corners, radius R, background showing (0: square)
+//   --cover C,R | --cover X,Y,W,H
+//                        once the dialog is first shown, a plain untitled top-level window
+//                        over cell C R, or over that client rectangle, for --cover-ms MS
+//                        (2500)
+#include "standin_look.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -34,6 +55,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,9 +63,9 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr char TITLE[] = "GNU Backgammon - Dice";
-constexpr unsigned WIDTH = 600;
-constexpr unsigned HEIGHT = 320;
 constexpr auto SETTLE = 300ms;
+// A moment that never comes: a timer that is off.
+constexpr Clock::time_point NEVER = Clock::time_point::max();
 
 Display *display;
 std::FILE *log_file;
@@ -59,53 +81,77 @@ void log_line(const std::string &line) {
     std::fflush(log_file);
 }
 
-// The dice grid: the larger die picks the column, the smaller the row; cell (f, s) is centred
-// on the point the feeder clicks for the roll f-s.
-constexpr int CELL_WIDTH = 75;
-constexpr int CELL_HEIGHT = 45;
-constexpr int GRID_LEFT = 68;
-constexpr int GRID_TOP = 18;
-constexpr int DIE = 22;
-bool marked[7][7];
+struct Arguments {
+    std::string mode;
+    int x = 0;
+    int y = 0;
+    std::string log;
+    int appearances = 0;
+    Look look;
+    std::optional<Rect> cover; // client rectangle
+    int cover_ms = 2500;
+};
 
-void draw_die(Window window, GC gc, int left, int top, int value) {
-    static const char *const pips[7] = {"", "4", "06", "048", "0268", "02468", "023568"};
-    XDrawRectangle(display, window, gc, left, top, DIE, DIE);
-    for (const char *p = pips[value]; *p != '\0'; ++p) {
-        const int cell = *p - '0'; // 0..8 over a 3 x 3 layout
-        XFillArc(display, window, gc, left + 3 + 6 * (cell % 3), top + 3 + 6 * (cell / 3), 4, 4, 0,
-                 360 * 64);
+bool parse_cover(const std::string &value, const Look &look, std::optional<Rect> &cover) {
+    int a, b, c, d;
+    char rest;
+    if (std::sscanf(value.c_str(), "%d,%d,%d,%d%c", &a, &b, &c, &d, &rest) == 4) {
+        cover = Rect{a, b, c, d};
+        return c > 0 && d > 0;
     }
+    if (std::sscanf(value.c_str(), "%d,%d%c", &a, &b, &rest) == 2) {
+        cover = cell_rect(look, {a, b});
+        return a >= 1 && a <= 6 && b >= 1 && b <= 6;
+    }
+    return false;
 }
 
-void draw_grid(Window window) {
-    const int screen = DefaultScreen(display);
-    GC gc = XCreateGC(display, window, 0, nullptr);
-    XColor mark, exact;
-    XAllocNamedColor(display, DefaultColormap(display, screen), "palegreen", &mark, &exact);
-    for (int first = 1; first <= 6; ++first) {
-        for (int second = 1; second <= 6; ++second) {
-            const int left = GRID_LEFT + CELL_WIDTH * (first - 1);
-            const int top = GRID_TOP + CELL_HEIGHT * (second - 1);
-            XSetForeground(display, gc,
-                           marked[first][second] ? mark.pixel : WhitePixel(display, screen));
-            XFillRectangle(display, window, gc, left, top, CELL_WIDTH, CELL_HEIGHT);
-            XSetForeground(display, gc, BlackPixel(display, screen));
-            XDrawRectangle(display, window, gc, left, top, CELL_WIDTH, CELL_HEIGHT);
-            draw_die(window, gc, left + CELL_WIDTH / 2 - DIE - 3, top + (CELL_HEIGHT - DIE) / 2,
-                     first);
-            draw_die(window, gc, left + CELL_WIDTH / 2 + 3, top + (CELL_HEIGHT - DIE) / 2, second);
+std::optional<Arguments> parse_arguments(int argc, char **argv) {
+    Arguments args;
+    std::vector<std::string> positional;
+    std::string cover;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--", 0) != 0) {
+            positional.push_back(arg);
+            continue;
+        }
+        if (i + 1 == argc) {
+            return std::nullopt;
+        }
+        const std::string name = arg.substr(2);
+        const std::string value = argv[++i];
+        if (name == "cover") {
+            cover = value;
+        } else if (name == "cover-ms") {
+            args.cover_ms = std::atoi(value.c_str());
+        } else if (!set_look_option(args.look, name, value)) {
+            return std::nullopt;
         }
     }
-    XFreeGC(display, gc);
-    XFlush(display);
+    if (positional.size() != 4 && positional.size() != 5) {
+        return std::nullopt;
+    }
+    args.mode = positional[0];
+    args.x = std::atoi(positional[1].c_str());
+    args.y = std::atoi(positional[2].c_str());
+    args.log = positional[3];
+    args.appearances = positional.size() == 5 ? std::atoi(positional[4].c_str()) : 0;
+    settle_size(args.look);
+    if (!cover.empty() && !parse_cover(cover, args.look, args.cover)) {
+        return std::nullopt;
+    }
+    return args;
 }
 
-Window open_window(int x, int y, bool show) {
+// A top-level window at (x, y), its client area showing `picture`.
+Window open_window(int x, int y, const Look &look, Pixmap picture, bool show) {
     const int screen = DefaultScreen(display);
     const Window window =
-        XCreateSimpleWindow(display, RootWindow(display, screen), x, y, WIDTH, HEIGHT, 1,
-                            BlackPixel(display, screen), WhitePixel(display, screen));
+        XCreateSimpleWindow(display, RootWindow(display, screen), x, y, look.width, look.height, 0,
+                            BlackPixel(display, screen), 0);
+    // The server paints the picture itself, from the first moment the window is shown.
+    XSetWindowBackgroundPixmap(display, window, picture);
     XSizeHints hints{};
     hints.flags = USPosition | PPosition;
     hints.x = x;
@@ -117,7 +163,7 @@ Window open_window(int x, int y, bool show) {
                     reinterpret_cast<const unsigned char *>(TITLE), std::strlen(TITLE));
     XSelectInput(display, window,
                  ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | EnterWindowMask |
-                     LeaveWindowMask | ExposureMask);
+                     LeaveWindowMask);
     if (show) {
         XMapWindow(display, window);
     }
@@ -125,40 +171,89 @@ Window open_window(int x, int y, bool show) {
     return window;
 }
 
+// A plain, untitled, white top-level window over the client rectangle `area` of `dialog`. Its
+// gravity is static: a window manager puts its client area exactly there, the frame around.
+Window open_cover(Window dialog, Rect area) {
+    const int screen = DefaultScreen(display);
+    int x, y;
+    Window child;
+    XTranslateCoordinates(display, dialog, RootWindow(display, screen), area.x, area.y, &x, &y,
+                          &child);
+    const Window cover =
+        XCreateSimpleWindow(display, RootWindow(display, screen), x, y, area.width, area.height, 0,
+                            BlackPixel(display, screen), WhitePixel(display, screen));
+    XSizeHints hints{};
+    hints.flags = USPosition | PPosition | PWinGravity;
+    hints.x = x;
+    hints.y = y;
+    hints.win_gravity = StaticGravity;
+    XSetWMNormalHints(display, cover, &hints);
+    // Kept above other windows, so that a window manager does not raise the dialog over it
+    // when the dialog is clicked elsewhere.
+    const Atom above = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
+    XChangeProperty(display, cover, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(&above), 1);
+    XSelectInput(display, cover, ButtonPressMask | StructureNotifyMask);
+    XMapRaised(display, cover);
+    XFlush(display);
+    return cover;
+}
+
+std::string cell_text(const Look &look, int x, int y) {
+    const std::optional<Cell> cell = cell_at(look, x, y);
+    return cell ? std::to_string(cell->column) + " " + std::to_string(cell->row) : "- -";
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 5 && argc != 6) {
+    const std::optional<Arguments> parsed = parse_arguments(argc, argv);
+    if (!parsed) {
         std::fprintf(
             stderr,
-            "usage: standin_dialog close|random|stay|unmapped|iconified|flap|demo X Y LOG [N]\n");
+            "usage: standin_dialog close|random|stay|unmapped|iconified|flap|demo X Y "
+            "LOG [N] [--cell WxH] [--gap WxH] [--at X,Y] [--variant "
+            "opening|later|blank] [--size WxH] [--background RRGGBB] [--corner R] [--cover C,R | "
+            "--cover X,Y,W,H] [--cover-ms MS]\n");
         return 2;
     }
-    const std::string mode = argv[1];
-    const int x = std::atoi(argv[2]);
-    const int y = std::atoi(argv[3]);
+    const Arguments &args = *parsed;
+    const std::string &mode = args.mode;
     display = XOpenDisplay(nullptr);
-    log_file = std::fopen(argv[4], "a");
+    log_file = std::fopen(args.log.c_str(), "a");
     if (display == nullptr || log_file == nullptr) {
         std::fprintf(stderr, "standin_dialog: no display or log\n");
         return 1;
     }
+    const Look &look = args.look;
+    if (look.variant != Variant::blank) {
+        log_line("grid " + std::to_string(look.left) + " " + std::to_string(look.top) + " " +
+                 std::to_string(look.cell_width) + " " + std::to_string(look.cell_height) + " " +
+                 std::to_string(look.gap_x) + " " + std::to_string(look.gap_y));
+    }
+    bool marked[7][7] = {};
+    Pixmap picture = draw_dialog(display, look, marked);
 
-    Window window = open_window(x, y, mode != "unmapped");
+    Window window = open_window(args.x, args.y, look, picture, mode != "unmapped");
     if (mode == "unmapped") {
         log_line("unmapped");
     }
-    std::optional<Clock::time_point> reopen_at;
-    std::optional<Clock::time_point> check_pointer_at;
+    Clock::time_point reopen_at = NEVER;
+    Clock::time_point check_pointer_at = NEVER;
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<int> reopen_ms(0, 1000);
+
+    // The covering window, once opened, and when it goes.
+    std::optional<Window> cover;
+    bool cover_done = !args.cover;
+    Clock::time_point uncover_at = NEVER;
 
     // flap: when the window next appears or vanishes, and how many appearances are left.
     std::uniform_int_distribution<int> lifetime_ms(0, 1500);
     std::uniform_int_distribution<int> gap_ms(0, 200);
-    int appearances_left = argc == 6 ? std::atoi(argv[5]) - 1 : 0;
+    int appearances_left = args.appearances - 1;
     bool shown = true;
-    std::optional<Clock::time_point> flap_at;
+    Clock::time_point flap_at = NEVER;
     if (mode == "flap") {
         flap_at = Clock::now() + std::chrono::milliseconds(lifetime_ms(random));
     }
@@ -166,15 +261,35 @@ int main(int argc, char **argv) {
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
+            if (cover && event.xany.window == *cover) {
+                if (event.type == MapNotify) {
+                    XWindowAttributes a;
+                    XGetWindowAttributes(display, *cover, &a);
+                    int x, y;
+                    Window child;
+                    XTranslateCoordinates(display, *cover, DefaultRootWindow(display), 0, 0, &x, &y,
+                                          &child);
+                    log_line("covered " + std::to_string(x) + " " + std::to_string(y) + " " +
+                             std::to_string(a.width) + " " + std::to_string(a.height) + " " +
+                             local_ms());
+                    uncover_at = Clock::now() + std::chrono::milliseconds(args.cover_ms);
+                } else if (event.type == ButtonPress) {
+                    log_line("cover press " + std::to_string(event.xbutton.x) + " " +
+                             std::to_string(event.xbutton.y));
+                }
+                continue;
+            }
             if (event.type == MapNotify) {
                 log_line("mapped " + local_ms());
                 if (mode == "iconified") {
                     XIconifyWindow(display, window, DefaultScreen(display));
                 }
+                if (!cover_done) {
+                    cover = open_cover(window, *args.cover);
+                    cover_done = true;
+                }
             } else if (event.type == UnmapNotify && mode == "iconified") {
                 log_line("iconified");
-            } else if (event.type == Expose && event.xexpose.count == 0 && mode == "demo") {
-                draw_grid(window);
             } else if (event.type == ReparentNotify) {
                 log_line("reparented");
             } else if ((event.type == EnterNotify || event.type == LeaveNotify) &&
@@ -185,14 +300,17 @@ int main(int argc, char **argv) {
                 const XButtonEvent &b = event.xbutton;
                 log_line(std::string(event.type == ButtonPress ? "press " : "release ") +
                          std::to_string(b.x) + " " + std::to_string(b.y) + " " +
-                         std::to_string(b.time) + " " + local_ms());
-                if (event.type == ButtonPress && mode == "demo") {
-                    const int first = (b.x - GRID_LEFT) / CELL_WIDTH + 1;
-                    const int second = (b.y - GRID_TOP) / CELL_HEIGHT + 1;
-                    if (b.x >= GRID_LEFT && b.y >= GRID_TOP && first <= 6 && second <= 6) {
-                        marked[first][second] = true;
-                        draw_grid(window);
-                    }
+                         std::to_string(b.time) + " " + local_ms() + " " +
+                         cell_text(look, b.x, b.y));
+                const std::optional<Cell> cell = cell_at(look, b.x, b.y);
+                if (event.type == ButtonPress && mode == "demo" && cell) {
+                    marked[cell->column][cell->row] = true;
+                    const Pixmap old = picture;
+                    picture = draw_dialog(display, look, marked);
+                    XSetWindowBackgroundPixmap(display, window, picture);
+                    XClearWindow(display, window);
+                    XFreePixmap(display, old);
+                    XFlush(display);
                 }
                 if (event.type == ButtonRelease) {
                     check_pointer_at = Clock::now() + SETTLE;
@@ -208,16 +326,22 @@ int main(int argc, char **argv) {
             }
         }
         const Clock::time_point now = Clock::now();
-        if (check_pointer_at && now >= *check_pointer_at) {
+        if (now >= check_pointer_at) {
             Window root, child;
             int root_x, root_y, window_x, window_y;
             unsigned int mask;
             XQueryPointer(display, DefaultRootWindow(display), &root, &child, &root_x, &root_y,
                           &window_x, &window_y, &mask);
             log_line("pointer " + std::to_string(root_x) + " " + std::to_string(root_y));
-            check_pointer_at.reset();
+            check_pointer_at = NEVER;
         }
-        if (flap_at && now >= *flap_at) {
+        if (now >= uncover_at) {
+            XDestroyWindow(display, *cover);
+            XSync(display, False);
+            log_line("uncovered " + local_ms());
+            uncover_at = NEVER;
+        }
+        if (now >= flap_at) {
             if (shown) {
                 XDestroyWindow(display, window);
                 XFlush(display);
@@ -225,17 +349,17 @@ int main(int argc, char **argv) {
                 flap_at = now + std::chrono::milliseconds(gap_ms(random));
                 if (appearances_left-- == 0) {
                     log_line("done");
-                    flap_at.reset();
+                    flap_at = NEVER;
                 }
             } else {
-                window = open_window(x, y, true);
+                window = open_window(args.x, args.y, look, picture, true);
                 flap_at = now + std::chrono::milliseconds(lifetime_ms(random));
             }
             shown = !shown;
         }
-        if (reopen_at && now >= *reopen_at) {
-            window = open_window(x, y, true);
-            reopen_at.reset();
+        if (now >= reopen_at) {
+            window = open_window(args.x, args.y, look, picture, true);
+            reopen_at = NEVER;
         }
         pollfd fd{ConnectionNumber(display), POLLIN, 0};
         poll(&fd, 1, 10);

@@ -20,6 +20,57 @@ click_cycle_from_7_9() {
     [ "$("$pointer")" = "7 9" ] || fail "the pointer did not end where it began"
 }
 
+# The click rule, pixel by pixel, by the stand-in's grid (its "grid" line): a press lies on its
+# roll's fixed point (75 C + 30, 45 R - 5) when that point is in the roll's cell, else within a
+# pixel and a half of the cell's centre.
+expect_aimed() {
+    awk '$1 == "grid" { left = $2; top = $3; w = $4; h = $5; gap_x = $6; gap_y = $7 }
+         $1 == "press" {
+             x0 = left + ($6 - 1) * (w + gap_x); y0 = top + ($7 - 1) * (h + gap_y)
+             fx = 75 * $6 + 30; fy = 45 * $7 - 5
+             if (fx >= x0 && fx < x0 + w && fy >= y0 && fy < y0 + h) {
+                 aimed = $2 == fx && $3 == fy
+             } else {
+                 dx = $2 - (x0 + (w - 1) / 2); dy = $3 - (y0 + (h - 1) / 2)
+                 aimed = dx * dx <= 2.25 && dy * dy <= 2.25
+             }
+             if (!aimed) { print "press off its point: " $0; bad = 1 }
+         }
+         END { exit bad }' "$work/clicks" || fail "a press off the point the click rule gives"
+}
+
+# Rolls 11 66 61 53 42, into a dialog that stays open, at whatever size it is drawn: each in
+# its cell, at the point the click rule gives.
+clicks_into_cells() {
+    start_feeder '11 66 16 35 24'
+    wait_for "$work/clicks" '^release' 5 "$patience"
+    stop_feeder
+    expect_lines 'Rolled: 11 ' 'Rolled: 66 ' 'Rolled: 61 ' 'Rolled: 53 ' 'Rolled: 42 '
+    expect_cells '1 1\n6 6\n6 1\n5 3\n4 2'
+    expect_aimed
+}
+
+# start_compositor PROGRAM [ARGUMENT...]: a compositing manager, once it has made the window
+# that holds its selection (named after the program).
+start_compositor() {
+    "$@" >"$work/compositor.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do
+        xwininfo -root -children 2>/dev/null | grep -q "\"$1\"" && return
+        sleep 0.1
+    done
+    fail "$1 did not start: $(cat "$work/compositor.log")"
+}
+
+# The dialog's looks, as measured on the real one: the default size (cells 56 x 28 at a pitch of
+# 60 x 36, the opening roll's variant), and the later roll's dialog beside a maximised board.
+DEFAULT_LOOK=()
+LARGE_LOOK=(--variant later --cell 140x70 --gap 10x20 --at 76,29 --size 978x600)
+# A dark theme whose dice have round corners, the background showing there.
+DARK_THEME_LOOK=(--variant later --cell 84x42 --gap 6x12 --at 72,25 --background 3c3f41 --corner 5)
+# Cells of 70 x 35 at a pitch of 75 x 45: every fixed point at a cell's centre.
+FIXED_POINT_LOOK=(--cell 70x35 --gap 5x10 --at 70,23)
+
 case "$case_name" in
 closing_dialog)
     start_x
@@ -34,8 +85,10 @@ closing_dialog_under_window_manager)
     ;;
 dialog_that_stays_open)
     start_x
-    start_standin stay mapped
+    start_standin stay mapped "${FIXED_POINT_LOOK[@]}"
     clicks_into_open_dialog
+    # Where the fixed points lie in the cells, they are clicked as they are.
+    expect_presses '180 40\n480 175\n180 40'
     # One poll a second: presses about 1000 ms apart, by the server's clock.
     awk '$1 == "press" { if (last && ($4 - last < 900 || $4 - last > 1200)) bad = 1; last = $4 }
          END { exit bad }' "$work/clicks" || fail "presses not one second apart"
@@ -43,7 +96,7 @@ dialog_that_stays_open)
 numbers_that_are_not_rolls)
     start_x
     start_standin stay mapped
-    lines_for '31,7 70\n123 99999999999 64' '255 40\n480 175' 'Rolled: 31 ' 'Not a roll: 7' \
+    lines_for '31,7 70\n123 99999999999 64' '3 1\n6 4' 'Rolled: 31 ' 'Not a roll: 7' \
         'Not a roll: 70' 'Not a roll: 123' 'Not a roll: 2147483647' 'Rolled: 64 '
     ;;
 file_without_numbers)
@@ -65,7 +118,7 @@ iconified_dialog)
 flapping_dialog)
     # A dialog that comes and goes at random moments, now and then between the lookup and the
     # click: the feeder stays up, its lines follow the file exactly, and every press the
-    # dialog receives is the point of a roll just printed.
+    # dialog receives is in the cell of a roll just printed.
     start_x
     "$standin" flap 200 150 "$work/clicks" "${FLAP_APPEARANCES:-300}" &
     pids+=($!)
@@ -75,21 +128,84 @@ flapping_dialog)
     awk -v rolls='11 21 22 31 32 33 41 42 43 44 51 52 53 54 55 61 62 63 64 65 66' '
         BEGIN { n = split(rolls, roll, " ") }
         FILENAME == ARGV[1] {
-            if ($0 != "Rolled: " roll[FNR % n ? FNR % n : n] " ") { print "line " FNR ": " $0; bad = 1 }
-            points[FNR] = (75 * substr($2, 1, 1) + 30) " " (45 * substr($2, 2, 1) - 5)
-            lines = FNR
+            if ($0 != "Rolled: " roll[lines % n + 1] " ") {
+                print "line " FNR ": " $0
+                bad = 1
+                next
+            }
+            cells[++lines] = substr($2, 1, 1) " " substr($2, 2, 1)
             next
         }
         $1 == "press" {
             presses++
-            while (next_line < lines && points[++next_line] != $2 " " $3) {}
-            if (points[next_line] != $2 " " $3) { print "press off the rolls: " $0; bad = 1 }
+            while (next_line < lines && cells[++next_line] != $6 " " $7) {}
+            if (cells[next_line] != $6 " " $7) { print "press off the rolls: " $0; bad = 1 }
         }
         $1 == "mapped" { appearances++ }
         END {
             printf "appearances %d, rolls %d, presses %d\n", appearances, lines, presses
             exit bad
         }' "$work/out" "$work/clicks" || fail "lines or presses out of order"
+    ;;
+grid_56x28_opening | grid_140x70_later | grid_140x70_later_under_window_manager | \
+    grid_84x42_dark_theme)
+    start_x
+    case $case_name in
+    grid_56x28_opening) look=("${DEFAULT_LOOK[@]}") ;;
+    grid_140x70_later) look=("${LARGE_LOOK[@]}") ;;
+    grid_140x70_later_under_window_manager)
+        start_window_manager
+        look=("${LARGE_LOOK[@]}")
+        ;;
+    grid_84x42_dark_theme) look=("${DARK_THEME_LOOK[@]}") ;;
+    esac
+    start_standin stay mapped "${look[@]}"
+    clicks_into_cells
+    ;;
+covered_cell | covered_cell_and_gaps | covered_cell_under_window_manager | \
+    covered_cell_under_picom | covered_cell_under_xcompmgr)
+    # A plain window over the cell of 53 for 3 s: 53 waits, then goes in where it belongs; 41
+    # before it goes in at once. The cover hides just the cell, or the gaps around it too (as
+    # a window manager's frame around it does); under a compositing manager the dialog's
+    # pixels are whole beneath it.
+    start_x
+    look=("${DEFAULT_LOOK[@]}")
+    cover=5,3
+    case $case_name in
+    covered_cell_and_gaps) cover=323,91,64,36 ;; # cell 5 3 of the default look, 4 px around
+    covered_cell_under_window_manager) start_window_manager ;;
+    covered_cell_under_picom)
+        start_window_manager
+        start_compositor picom --backend xrender
+        ;;
+    covered_cell_under_xcompmgr)
+        start_compositor xcompmgr -a
+        look=("${LARGE_LOOK[@]}")
+        ;;
+    esac
+    start_standin stay covered "${look[@]}" --cover "$cover" --cover-ms 3000
+    covered_roll_waits
+    expect_aimed
+    ;;
+dialog_without_grid)
+    # No grid in a small dialog: the fixed point of 53 (405, 130) is off its client area, so
+    # 53 waits. In a larger one without a grid the same 53 goes to the fixed point.
+    waits='Roll 53 waits: no dice grid found in the dialog'
+    start_x
+    start_standin stay mapped --variant blank --size 300x120
+    small=${pids[-1]}
+    start_feeder '53'
+    wait_for "$work/out" "^$waits" 2 "$patience"
+    kill "$small"
+    wait "$small" 2>/dev/null || true
+    expect_cells ''
+    "$standin" stay 200 150 "$work/clicks" --variant blank --size 600x320 &
+    pids+=($!)
+    wait_for "$work/out" '^Rolled' 1 "$patience"
+    stop_feeder
+    expect_waits "$waits" ... 'Rolled: 53 '
+    expect_presses '405 130'
+    expect_cells '- -'
     ;;
 missing_dice_file)
     # No terminal to wait on (setsid), no display: it must neither need nor open one.
