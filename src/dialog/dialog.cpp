@@ -1,5 +1,6 @@
 #include "dialog/dialog.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -51,6 +52,11 @@ std::variant<ScreenPoint, Refusal> aim_roll(DialogHandle dialog, Roll roll) {
     std::optional<DiceGrid> grid;
     if (!pixels.empty()) {
         grid = find_dice_grid({pixels.data(), area->width, area->height});
+        // Part of the picture hidden (under another window, off the screen) may be what hides
+        // the grid, and the fixed point may then be another roll's cell.
+        if (!grid && std::find(pixels.begin(), pixels.end(), UNREAD_PIXEL) != pixels.end()) {
+            return Refusal::covered;
+        }
     }
     const std::optional<ClientPoint> point = roll_point(grid, area->width, area->height, roll);
     if (!point) {
@@ -58,7 +64,8 @@ std::variant<ScreenPoint, Refusal> aim_roll(DialogHandle dialog, Roll roll) {
     }
     const ScreenPoint target{area->origin.x + point->x, area->origin.y + point->y};
     if (!window_receives_click(dialog, target)) {
-        return Refusal::covered;
+        // A dialog that went away meanwhile receives no click either.
+        return client_area(dialog) ? Refusal::covered : Refusal::gone;
     }
     return target;
 }

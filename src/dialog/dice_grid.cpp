@@ -135,8 +135,13 @@ struct Search {
         return spans;
     }
 
+    // Where the gaps are looked for, a pixel that can't be read (another window hides it) may
+    // be background: it neither makes nor breaks a gap.
+    bool may_be_background(Pixel p) const { return p == background || p == UNREAD_PIXEL; }
+
     bool background_between(const Pixel *pixels, std::int32_t begin, std::int32_t end) const {
-        return std::all_of(pixels + begin, pixels + end, [&](Pixel p) { return p == background; });
+        return std::all_of(pixels + begin, pixels + end,
+                           [&](Pixel p) { return may_be_background(p); });
     }
 
     // Whether pixel row y crosses the six columns: mostly cell in each, background in the gaps
@@ -156,8 +161,8 @@ struct Search {
         }
         const std::int32_t left = columns[0].begin;
         const std::int32_t right = columns[CELLS - 1].end;
-        return (left == 0 || pixels[left - 1] == background) &&
-               (right == picture.width || pixels[right] == background);
+        return (left == 0 || may_be_background(pixels[left - 1])) &&
+               (right == picture.width || may_be_background(pixels[right]));
     }
 
     // Whether pixel row y is background all across the six columns.

@@ -29,6 +29,8 @@ struct Picture {
 
 // The grid as the dialog draws it: 36 cells of one size, in 6 columns and 6 rows at even
 // pitches, with gaps of background between them, whatever the theme's background colour and
-// whatever else (labels, buttons) the dialog shows around them. Nothing when the picture holds
-// no such grid.
+// whatever else (labels, buttons) the dialog shows around them. A pixel that can't be read
+// (UNREAD_PIXEL: another window hides it) may be anything: the grid is found from what can be
+// seen, when that shows its six columns and six rows. Nothing when the picture holds no such
+// grid.
 std::optional<DiceGrid> find_dice_grid(Picture picture);

@@ -87,18 +87,28 @@ TEST(AimRoll, RefusesWithoutMovingAnything) {
         std::optional<ClientArea> area;
         bool covered;
         Refusal expected;
+        bool vanishes = false;
     };
     const Case cases[] = {
         {"the dialog has gone", std::nullopt, false, Refusal::gone},
+        {"the dialog goes while the click is checked", ClientArea{{200, 150}, 540, 330}, false,
+         Refusal::gone, true},
         {"another window covers the point", ClientArea{{200, 150}, 540, 330}, true,
          Refusal::covered},
         {"no grid, the fixed point off the dialog", ClientArea{{200, 150}, 449, 276}, false,
          Refusal::no_point},
+        {"no grid where part of the dialog is hidden", ClientArea{{200, 150}, 540, 330}, false,
+         Refusal::covered},
     };
     for (const Case &c : cases) {
         fake = {};
         fake.area = c.area;
         fake.covered = c.covered;
+        fake.vanishes = c.vanishes;
+        if (c.expected == Refusal::covered && !c.covered) {
+            fake.pixels.assign(540 * 330, 0xdcdad5);
+            fake.pixels[540 * 100 + 100] = UNREAD_PIXEL;
+        }
         const auto aim = aim_roll(1, Roll{6, 6});
         ASSERT_TRUE(std::holds_alternative<Refusal>(aim)) << c.what;
         EXPECT_EQ(std::get<Refusal>(aim), c.expected) << c.what;

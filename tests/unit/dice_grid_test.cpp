@@ -102,6 +102,17 @@ TEST(FindDiceGrid, CopesWithStrayPixelsAndCutCorners) {
     EXPECT_EQ(found_spans(find_in(d, pixels)), drawn_spans(d));
 }
 
+TEST(FindDiceGrid, FindsTheGridAroundAWindowThatHidesPartOfIt) {
+    const DrawnDialog d;
+    std::vector<Pixel> pixels = draw(d);
+    // Cell 5-3 hidden, and the gaps around it, as a window over it leaves the picture.
+    fill(pixels, d.width, d.left + 4 * 60 - 4, d.top + 2 * 36 - 6, 64, 40, UNREAD_PIXEL);
+    EXPECT_EQ(found_spans(find_in(d, pixels)), drawn_spans(d));
+    // A whole row of cells hidden: the grid can't be told.
+    fill(pixels, d.width, 0, d.top + 2 * 36 - 2, d.width, 32, UNREAD_PIXEL);
+    EXPECT_EQ(found_spans(find_in(d, pixels)), "nothing");
+}
+
 TEST(FindDiceGrid, FindsNothingWhereThereIsNoSuchGrid) {
     DrawnDialog five_columns;
     five_columns.columns = 5;

@@ -35,6 +35,10 @@ std::vector<Pixel> client_pixels(DialogHandle, ClientArea) {
 
 bool window_receives_click(DialogHandle, ScreenPoint point) {
     record("window_receives_click " + text(point));
+    if (fake.vanishes) {
+        fake.area.reset();
+        return false;
+    }
     return !fake.covered;
 }
 

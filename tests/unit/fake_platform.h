@@ -12,6 +12,7 @@ struct FakeDesktop {
     std::optional<ClientArea> area;     // its client area; nothing once it has gone
     std::vector<Pixel> pixels;          // what client_pixels gives
     bool covered = false;               // whether another window takes every click
+    bool vanishes = false;              // whether the window goes when asked who takes a click
     ScreenPoint pointer{0, 0};
     std::vector<std::string> calls; // e.g. "find_window GNU Backgammon - Dice", "move 605 280"
 };

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -255,6 +256,34 @@ TEST_F(DesktopX11, ReadsTheDialogsPixelsAndAimsAtTheRollsCell) {
     EXPECT_EQ(clipped[99], UNREAD_PIXEL);
     EXPECT_EQ(clipped[100], pixels[100]);
     EXPECT_EQ(find_dice_grid({clipped.data(), drawn.width, drawn.height}), std::nullopt);
+    XDestroyWindow(own, dialog);
+    XSync(own, False);
+}
+
+TEST_F(DesktopX11, ReadsWhatAnotherWindowHidesAsUnread) {
+    const DrawnDialog drawn;
+    const Window dialog = picture_window(draw(drawn), drawn.width, drawn.height, 200, 150);
+    // A window over the client area's pixels 340..379 x 100..119, in the cell of 5-3; without a
+    // compositing manager the server has none of the dialog's own pixels there.
+    const Window cover = make_window({nullptr, ""}, true, 540, 250);
+    XResizeWindow(own, cover, 40, 20);
+    XSync(own, False);
+    const std::vector<Pixel> pixels = client_pixels(dialog, *client_area(dialog));
+    const std::vector<Pixel> drawn_pixels = draw(drawn);
+    for (const auto &[x, y, hidden] : {std::tuple{339, 100, false},
+                                       {340, 100, true},
+                                       {379, 119, true},
+                                       {380, 119, false},
+                                       {360, 120, false}}) {
+        const std::size_t i = std::size_t(y) * std::size_t(drawn.width) + std::size_t(x);
+        EXPECT_EQ(pixels[i], hidden ? UNREAD_PIXEL : drawn_pixels[i]) << x << " " << y;
+    }
+    // The grid is still found around it, and a roll whose cell it covers waits.
+    const auto aim = aim_roll(dialog, Roll{5, 3});
+    ASSERT_TRUE(std::holds_alternative<Refusal>(aim));
+    EXPECT_EQ(std::get<Refusal>(aim), Refusal::covered);
+    EXPECT_TRUE(std::holds_alternative<ScreenPoint>(aim_roll(dialog, Roll{4, 1})));
+    XDestroyWindow(own, cover);
     XDestroyWindow(own, dialog);
     XSync(own, False);
 }
