@@ -203,3 +203,45 @@ covered_roll_waits() {
     awk '$1 == "uncovered" { gone = 1 } $1 == "press" && $6 " " $7 == "5 3" && !gone { exit 1 }' \
         "$work/clicks" || fail "53 was pressed while its cell was covered"
 }
+
+# The click rule, pixel by pixel, by the stand-in's grid (its "grid" line): a press lies on its
+# roll's fixed point (75 C + 30, 45 R - 5) when that point is in the roll's cell, else within a
+# pixel and a half of the cell's centre.
+expect_aimed() {
+    awk '$1 == "grid" { left = $2; top = $3; w = $4; h = $5; gap_x = $6; gap_y = $7 }
+         $1 == "press" {
+             x0 = left + ($6 - 1) * (w + gap_x); y0 = top + ($7 - 1) * (h + gap_y)
+             fx = 75 * $6 + 30; fy = 45 * $7 - 5
+             if (fx >= x0 && fx < x0 + w && fy >= y0 && fy < y0 + h) {
+                 aimed = $2 == fx && $3 == fy
+             } else {
+                 dx = $2 - (x0 + (w - 1) / 2); dy = $3 - (y0 + (h - 1) / 2)
+                 aimed = dx * dx <= 2.25 && dy * dy <= 2.25
+             }
+             if (!aimed) { print "press off its point: " $0; bad = 1 }
+         }
+         END { exit bad }' "$work/clicks" || fail "a press off the point the click rule gives"
+}
+
+# Rolls 11 66 61 53 42, into a dialog that stays open, at whatever size it is drawn: each in
+# its cell, at the point the click rule gives.
+clicks_into_cells() {
+    start_feeder '11 66 16 35 24'
+    wait_for "$work/clicks" '^release' 5 "$patience"
+    stop_feeder
+    expect_lines 'Rolled: 11 ' 'Rolled: 66 ' 'Rolled: 61 ' 'Rolled: 53 ' 'Rolled: 42 '
+    expect_cells '1 1\n6 6\n6 1\n5 3\n4 2'
+    expect_aimed
+}
+
+# start_compositor PROGRAM [ARGUMENT...]: a compositing manager, once it has made the window
+# that holds its selection (named after the program).
+start_compositor() {
+    "$@" >"$work/compositor.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do
+        xwininfo -root -children 2>/dev/null | grep -q "\"$1\"" && return
+        sleep 0.1
+    done
+    fail "$1 did not start: $(cat "$work/compositor.log")"
+}

@@ -33,48 +33,6 @@ DEFAULT_LOOK=()
 LARGE_DARK_LOOK=(--variant later --cell 140x70 --gap 6x10 --at 60,40 --background 3c3f41)
 FIXED_POINT_LOOK=(--cell 70x35 --gap 5x10 --at 70,23)
 
-# The click rule, pixel by pixel, by the stand-in's grid (its "grid" line): a press lies on its
-# roll's fixed point (75 C + 30, 45 R - 5) when that point is in the roll's cell, else within a
-# pixel and a half of the cell's centre.
-expect_aimed() {
-    awk '$1 == "grid" { left = $2; top = $3; w = $4; h = $5; gap_x = $6; gap_y = $7 }
-         $1 == "press" {
-             x0 = left + ($6 - 1) * (w + gap_x); y0 = top + ($7 - 1) * (h + gap_y)
-             fx = 75 * $6 + 30; fy = 45 * $7 - 5
-             if (fx >= x0 && fx < x0 + w && fy >= y0 && fy < y0 + h) {
-                 aimed = $2 == fx && $3 == fy
-             } else {
-                 dx = $2 - (x0 + (w - 1) / 2); dy = $3 - (y0 + (h - 1) / 2)
-                 aimed = dx * dx <= 2.25 && dy * dy <= 2.25
-             }
-             if (!aimed) { print "press off its point: " $0; bad = 1 }
-         }
-         END { exit bad }' "$work/clicks" || fail "a press off the point the click rule gives"
-}
-
-# Rolls 11 66 61 53 42, into the stand-in at whatever size it is drawn: each in its cell, at the
-# point the click rule gives.
-clicks_into_cells() {
-    start_feeder '11 66 16 35 24'
-    wait_for "$work/clicks" '^release' 5 "$patience"
-    stop_feeder
-    expect_lines 'Rolled: 11 ' 'Rolled: 66 ' 'Rolled: 61 ' 'Rolled: 53 ' 'Rolled: 42 '
-    expect_cells '1 1\n6 6\n6 1\n5 3\n4 2'
-    expect_aimed
-}
-
-# A compositing manager, as every Windows desktop since 8 has: each window is drawn off the
-# screen first, so its DC reads it whole even where another window covers it.
-start_compositor() {
-    xcompmgr >"$work/compositor.log" 2>&1 &
-    pids+=($!)
-    for _ in $(seq 100); do
-        xwininfo -root -children 2>/dev/null | grep -q '"xcompmgr"' && return
-        sleep 0.1
-    done
-    fail "xcompmgr did not start: $(cat "$work/compositor.log")"
-}
-
 # Every case ends its Wine processes, so that the next one starts on its own display.
 trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
 
@@ -165,11 +123,12 @@ grid_56x28_opening | grid_140x70_later)
 covered_cell | covered_cell_and_gaps_under_compositor)
     # Another window over the cell of 53 for 2.5 s: 53 waits, then goes in where it belongs.
     # Without a compositing manager the dialog's DC reads no pixels under the cover; with one it
-    # reads them all, and then the cover also spreads over the gaps around the cell.
+    # reads them all, as on every Windows desktop since 8, and then the cover also spreads over
+    # the gaps around the cell.
     start_desktop
     cover=(--cover 5,3)
     if [ "$case_name" = covered_cell_and_gaps_under_compositor ]; then
-        start_compositor
+        start_compositor xcompmgr
         cover=(--cover 320,90,70,42)
     fi
     start_standin stay 'covered' "${DEFAULT_LOOK[@]}" "${cover[@]}" --cover-ms 2500
