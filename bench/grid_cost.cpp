@@ -3,9 +3,11 @@
 //   grid_cost ROUNDS [XSERVER_PID]
 // Prints microseconds per round: wall; this process's CPU for the read and for the search; and,
 // given the X server's process id, the server's CPU for the read.
+#include "clock.h"
 #include "dialog/desktop.h"
 #include "dialog/dialog.h"
 #include "drawn_dialog.h"
+#include "window_picture.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -19,17 +21,6 @@
 
 namespace {
 
-double cpu_seconds() {
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
-
-double wall_seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // CPU seconds the process has run, from the kernel's scheduler statistics.
 double process_cpu_seconds(int pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
@@ -38,28 +29,10 @@ double process_cpu_seconds(int pid) {
     return ns / 1e9;
 }
 
-// A window whose background is the picture, so that the server draws it itself.
+// A window that shows the picture.
 Window picture_window(Display *own, const std::vector<Pixel> &pixels, int width, int height) {
-    const int screen = DefaultScreen(own);
-    const Window window =
-        XCreateSimpleWindow(own, DefaultRootWindow(own), 10, 10, static_cast<unsigned>(width),
-                            static_cast<unsigned>(height), 0, 0, 0);
-    const Pixmap pixmap =
-        XCreatePixmap(own, window, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                      static_cast<unsigned>(DefaultDepth(own, screen)));
-    std::vector<std::uint32_t> data(pixels.begin(), pixels.end());
-    XImage *image = XCreateImage(
-        own, DefaultVisual(own, screen), static_cast<unsigned>(DefaultDepth(own, screen)), ZPixmap,
-        0, reinterpret_cast<char *>(data.data()), static_cast<unsigned>(width),
-        static_cast<unsigned>(height), 32, 0);
-    const GC gc = XCreateGC(own, pixmap, 0, nullptr);
-    XPutImage(own, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width),
-              static_cast<unsigned>(height));
-    image->data = nullptr; // the vector owns it
-    XDestroyImage(image);
-    XFreeGC(own, gc);
-    XSetWindowBackgroundPixmap(own, window, pixmap);
-    XFreePixmap(own, pixmap);
+    const Window window = XCreateSimpleWindow(own, DefaultRootWindow(own), 10, 10, 1, 1, 0, 0, 0);
+    set_window_picture(own, window, pixels, width, height);
     XMapRaised(own, window);
     XSync(own, False);
     return window;

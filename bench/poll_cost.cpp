@@ -2,6 +2,7 @@
 // windows on the display (plus three unmapped ones that carry the dialog's title).
 //   poll_cost DECOYS LOOKUPS
 // Prints: decoys, our wall and CPU microseconds per lookup, the peer's.
+#include "clock.h"
 #include "dialog/desktop.h"
 #include "dialog/dialog.h"
 
@@ -24,17 +25,6 @@
 extern char **environ;
 
 namespace {
-
-double cpu_seconds() {
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
-
-double wall_seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 void make_window(Display *own, const std::string &title, bool map) {
     const Window window =

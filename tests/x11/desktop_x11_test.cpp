@@ -1,5 +1,5 @@
 // The X11 desktop against a real X server (Xvfb, started by with_x.sh): which window counts as
-// the dice dialog, and what happens when it has gone.
+// the dice dialog, what happens when it has gone, its pixels, and which window takes a click.
 #include "dialog/desktop.h"
 #include "dialog/dialog.h"
 #include "drawn_dialog.h"
@@ -10,6 +10,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "window_picture.h"
 
 #include <cstring>
 #include <string>
@@ -207,27 +209,10 @@ TEST_F(DesktopX11, DoesNotClickForADialogThatHasGone) {
 
 namespace {
 
-// A dialog window whose background is the picture, so that the server draws it itself.
+// A dialog window that shows the picture.
 Window picture_window(const std::vector<Pixel> &pixels, int width, int height, int x, int y) {
     const Window window = make_window({TITLE, TITLE}, false, x, y);
-    XResizeWindow(own, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    const int screen = DefaultScreen(own);
-    const Pixmap pixmap =
-        XCreatePixmap(own, window, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                      static_cast<unsigned>(DefaultDepth(own, screen)));
-    std::vector<std::uint32_t> data(pixels.begin(), pixels.end());
-    XImage *image = XCreateImage(
-        own, DefaultVisual(own, screen), static_cast<unsigned>(DefaultDepth(own, screen)), ZPixmap,
-        0, reinterpret_cast<char *>(data.data()), static_cast<unsigned>(width),
-        static_cast<unsigned>(height), 32, 0);
-    const GC gc = XCreateGC(own, pixmap, 0, nullptr);
-    XPutImage(own, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width),
-              static_cast<unsigned>(height));
-    image->data = nullptr; // the vector owns it
-    XDestroyImage(image);
-    XFreeGC(own, gc);
-    XSetWindowBackgroundPixmap(own, window, pixmap);
-    XFreePixmap(own, pixmap);
+    set_window_picture(own, window, pixels, width, height);
     XMapRaised(own, window);
     XSync(own, False);
     return window;
