@@ -13,6 +13,19 @@ std::int32_t middle(Span span) {
     return span.begin + (span.end - span.begin) / 2;
 }
 
+// Why a picture of the dialog shows no grid: a dialog just mapped may not have drawn itself
+// yet; part of it may be hidden (under another window, off the screen), which may be what hides
+// the grid; or it shows something else.
+Refusal why_no_grid(const std::vector<Pixel> &pixels) {
+    if (std::find(pixels.begin(), pixels.end(), UNREAD_PIXEL) != pixels.end()) {
+        return Refusal::covered;
+    }
+    if (std::all_of(pixels.begin(), pixels.end(), [&](Pixel p) { return p == pixels[0]; })) {
+        return Refusal::undrawn;
+    }
+    return Refusal::no_grid;
+}
+
 } // namespace
 
 std::optional<DialogHandle> find_dice_dialog() {
@@ -52,15 +65,13 @@ std::variant<ScreenPoint, Refusal> aim_roll(DialogHandle dialog, Roll roll) {
     std::optional<DiceGrid> grid;
     if (!pixels.empty()) {
         grid = find_dice_grid({pixels.data(), area->width, area->height});
-        // Part of the picture hidden (under another window, off the screen) may be what hides
-        // the grid, and the fixed point may then be another roll's cell.
-        if (!grid && std::find(pixels.begin(), pixels.end(), UNREAD_PIXEL) != pixels.end()) {
-            return Refusal::covered;
+        if (!grid) {
+            return why_no_grid(pixels);
         }
     }
     const std::optional<ClientPoint> point = roll_point(grid, area->width, area->height, roll);
     if (!point) {
-        return Refusal::no_point;
+        return Refusal::off_dialog;
     }
     const ScreenPoint target{area->origin.x + point->x, area->origin.y + point->y};
     if (!window_receives_click(dialog, target)) {

@@ -38,16 +38,19 @@ std::optional<ClientPoint> roll_point(const std::optional<DiceGrid> &grid, std::
 
 // Why a roll can't be clicked now.
 enum class Refusal {
-    gone,    // the dialog has gone
-    covered, // a click at the roll's point would reach another window, or the grid can't be
-             // found where part of the dialog is hidden (under another window, off the screen)
-    no_point // no grid in the dialog, and the fixed point is off its client area
+    gone,      // the dialog has gone
+    undrawn,   // the dialog has drawn nothing yet (its picture is of one colour)
+    covered,   // a click at the roll's point would reach another window, or the grid can't be
+               // found where part of the dialog is hidden (under another window, off the screen)
+    no_grid,   // the dialog's picture shows no dice grid
+    off_dialog // the pixels can't be read, and the fixed point is off the client area
 };
 
 // Where on the screen a click enters the roll into the dialog, or why there is no such point
 // now: reads the dialog's pixels, finds its grid, picks the roll's point (roll_point) and
-// checks that a click there would reach the dialog. A grid not found in a picture that is not
-// whole is not guessed at. Moves and presses nothing.
+// checks that a click there would reach the dialog. Only when the pixels can't be read at all
+// is the fixed point taken without a grid: in a picture without one it would be a guess, and at
+// most sizes of the dialog another roll's cell. Moves and presses nothing.
 std::variant<ScreenPoint, Refusal> aim_roll(DialogHandle dialog, Roll roll);
 
 // Clicks `target` with the left button and puts the pointer back where it was.

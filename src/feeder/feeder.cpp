@@ -40,7 +40,8 @@ void poll_once(Feeder &feeder, std::FILE *out) {
     if (roll) {
         const std::variant<ScreenPoint, Refusal> aim = aim_roll(*dialog, *roll);
         const Refusal *refusal = std::get_if<Refusal>(&aim);
-        // The roll waits for a poll that can click it; a dialog that has gone says nothing.
+        // The roll waits for a poll that can click it. A dialog that has gone, or has not drawn
+        // itself yet, is as if the poll had not found it: nothing to say.
         feeder.waiting = refusal ? roll : std::nullopt;
         if (!refusal) {
             std::fprintf(out, "Rolled: %d%d \n", roll->first, roll->second);
@@ -49,7 +50,7 @@ void poll_once(Feeder &feeder, std::FILE *out) {
         } else if (*refusal == Refusal::covered) {
             std::fprintf(out, "Roll %d%d waits: another window covers its point in the dialog\n",
                          roll->first, roll->second);
-        } else if (*refusal == Refusal::no_point) {
+        } else if (*refusal == Refusal::no_grid || *refusal == Refusal::off_dialog) {
             std::fprintf(out, "Roll %d%d waits: no dice grid found in the dialog\n", roll->first,
                          roll->second);
         }

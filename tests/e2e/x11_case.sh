@@ -146,24 +146,24 @@ covered_cell | covered_cell_and_gaps | covered_cell_under_window_manager | \
     expect_aimed
     ;;
 dialog_without_grid)
-    # No grid in a small dialog: the fixed point of 53 (405, 130) is off its client area, so
-    # 53 waits. In a larger one without a grid the same 53 goes to the fixed point.
+    # A dialog without a dice grid, large enough to hold 53's fixed point (405, 130): a click
+    # there would be a guess, so 53 waits, nothing pressed; once the dialog shows its grid,
+    # the same 53 goes into its cell.
     waits='Roll 53 waits: no dice grid found in the dialog'
     start_x
-    start_standin stay mapped --variant blank --size 300x120
-    small=${pids[-1]}
-    start_feeder '53'
+    start_standin stay mapped --variant blank --size 600x320
+    blank=${pids[-1]}
+    start_feeder '53 21'
     wait_for "$work/out" "^$waits" 2 "$patience"
-    kill "$small"
-    wait "$small" 2>/dev/null || true
+    kill "$blank"
+    wait "$blank" 2>/dev/null || true
     expect_cells ''
-    "$standin" stay 200 150 "$work/clicks" --variant blank --size 600x320 &
+    "$standin" stay 200 150 "$work/clicks" &
     pids+=($!)
     wait_for "$work/out" '^Rolled' 1 "$patience"
     stop_feeder
     expect_waits "$waits" ... 'Rolled: 53 '
-    expect_presses '405 130'
-    expect_cells '- -'
+    expect_cells '5 3'
     ;;
 missing_dice_file)
     # No terminal to wait on (setsid), no display: it must neither need nor open one.

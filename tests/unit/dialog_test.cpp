@@ -82,33 +82,40 @@ TEST(AimRoll, AimsAtTheRollsCellInTheDialogsOwnPixels) {
 }
 
 TEST(AimRoll, RefusesWithoutMovingAnything) {
+    const ClientArea area{{200, 150}, 540, 330};
+    const std::vector<Pixel> blank(540 * 330, 0xdcdad5);
+    std::vector<Pixel> no_grid = blank;
+    fill(no_grid, 540, 20, 20, 100, 30, 0x202020); // a label, and nothing else
+    std::vector<Pixel> part_hidden = blank;
+    part_hidden[540 * 100 + 100] = UNREAD_PIXEL;
     struct Case {
         const char *what;
         std::optional<ClientArea> area;
+        std::vector<Pixel> pixels;
         bool covered;
         Refusal expected;
         bool vanishes = false;
     };
     const Case cases[] = {
-        {"the dialog has gone", std::nullopt, false, Refusal::gone},
-        {"the dialog goes while the click is checked", ClientArea{{200, 150}, 540, 330}, false,
-         Refusal::gone, true},
-        {"another window covers the point", ClientArea{{200, 150}, 540, 330}, true,
-         Refusal::covered},
-        {"no grid, the fixed point off the dialog", ClientArea{{200, 150}, 449, 276}, false,
-         Refusal::no_point},
-        {"no grid where part of the dialog is hidden", ClientArea{{200, 150}, 540, 330}, false,
-         Refusal::covered},
+        {"the dialog has gone", std::nullopt, {}, false, Refusal::gone},
+        {"the dialog goes while the click is checked", area, {}, false, Refusal::gone, true},
+        {"another window covers the point", area, {}, true, Refusal::covered},
+        {"no grid where part of the dialog is hidden", area, part_hidden, false, Refusal::covered},
+        {"nothing drawn yet", area, blank, false, Refusal::undrawn},
+        // The fixed point would be inside, but in a picture without a grid it is a guess.
+        {"a picture without a grid", area, no_grid, false, Refusal::no_grid},
+        {"no pixels, the fixed point off the dialog",
+         ClientArea{{200, 150}, 449, 276},
+         {},
+         false,
+         Refusal::off_dialog},
     };
     for (const Case &c : cases) {
         fake = {};
         fake.area = c.area;
+        fake.pixels = c.pixels;
         fake.covered = c.covered;
         fake.vanishes = c.vanishes;
-        if (c.expected == Refusal::covered && !c.covered) {
-            fake.pixels.assign(540 * 330, 0xdcdad5);
-            fake.pixels[540 * 100 + 100] = UNREAD_PIXEL;
-        }
         const auto aim = aim_roll(1, Roll{6, 6});
         ASSERT_TRUE(std::holds_alternative<Refusal>(aim)) << c.what;
         EXPECT_EQ(std::get<Refusal>(aim), c.expected) << c.what;
@@ -116,6 +123,15 @@ TEST(AimRoll, RefusesWithoutMovingAnything) {
             EXPECT_TRUE(call.rfind("move", 0) != 0 && call.rfind("down", 0) != 0) << c.what;
         }
     }
+}
+
+TEST(AimRoll, TakesTheFixedPointOnlyWhenThePixelsCantBeRead) {
+    fake = {};
+    fake.area = ClientArea{{200, 150}, 540, 330};
+    const auto aim = aim_roll(1, Roll{5, 3});
+    ASSERT_TRUE(std::holds_alternative<ScreenPoint>(aim));
+    EXPECT_EQ(std::get<ScreenPoint>(aim).x, 605);
+    EXPECT_EQ(std::get<ScreenPoint>(aim).y, 280);
 }
 
 TEST(EnterRoll, ClicksThePointAndPutsThePointerBack) {

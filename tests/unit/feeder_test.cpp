@@ -84,6 +84,10 @@ TEST(PollOnce, ARollThatCantBeClickedWaitsForThePollThatCan) {
     fake.area.reset(); // gone between the lookup and the click
     poller.poll();
     fake.area = ClientArea{{200, 150}, 540, 330};
+    fake.pixels.assign(540 * 330, 0xdcdad5); // just mapped, nothing drawn yet
+    poller.poll();
+    fake.pixels.clear();
+    fake.area = ClientArea{{200, 150}, 540, 330};
     fake.covered = false;
     poller.poll(3);
     EXPECT_EQ(poller.output(), "Roll 53 waits: another window covers its point in the dialog\n"
