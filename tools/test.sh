@@ -2,12 +2,15 @@
 # Builds everything with warnings as errors and runs every test: the Linux build natively, again
 # under AddressSanitizer and UndefinedBehaviorSanitizer (Clang, with the dice reader's fuzzer),
 # and the Windows build (MinGW-w64) under Wine. Each end-to-end test starts its own throwaway
-# X server.
+# X server; the native build's include the real GNU Backgammon.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 source "$here/tools/packages.sh"
-need_packages "${BUILD_PACKAGES[@]}" libgtest-dev libpng-dev xvfb openbox x11-utils dpkg-dev clang libclang-rt-14-dev \
-    clang-format g++-mingw-w64-x86-64 wine wine64
+# Test frameworks and servers; compositing managers; the Windows cross-compiler and Wine; and the
+# real GNU Backgammon, driven with xdotool and read back with ImageMagick and tesseract.
+need_packages "${BUILD_PACKAGES[@]}" libgtest-dev libpng-dev xvfb openbox x11-utils dpkg-dev \
+    clang libclang-rt-14-dev clang-format picom xcompmgr g++-mingw-w64-x86-64 wine wine64 \
+    gnubg xdotool imagemagick tesseract-ocr
 
 # Every source as clang-format has it (in a git checkout).
 if sources=$(cd "$here" && git ls-files '*.cpp' '*.h' 2>/dev/null) && [ -n "$sources" ]; then
