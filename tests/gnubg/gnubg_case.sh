@@ -28,6 +28,7 @@ set cube use off\n'
 
 # Eight rolls, some written smaller die first, one double; the opening roll can't be a double.
 dice_file='35 42\n61 23\n64 12 55 13\n'
+file_order='53 42 61 32 64 21 55 31'
 rolls=8
 
 # main_window_size WIDTH HEIGHT: the rc lines that give gnubg's main window that size.
@@ -69,6 +70,8 @@ wait_for "$work/out" '^Rolled: ' "$rolls" 30
 # Its click follows a line at once; its next poll is a second away.
 stop_feeder
 printed=$(sed -n 's/^Rolled: \([1-6][1-6]\) $/\1/p' "$work/out")
+[ "$(echo $printed)" = "$file_order" ] ||
+    fail "the feeder printed $(echo $printed), not the file's $file_order"
 
 recorded=$(game_record "$main" "$(grep -c . <<<"$printed")" 20)
 echo "dialog $dialog_size; printed: $(echo $printed); recorded: $(echo $recorded);" \
