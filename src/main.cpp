@@ -1,5 +1,28 @@
+// The process entry: what the command line asks for, then the feeder.
+#include "feeder/command_line.h"
+#include "feeder/console.h"
 #include "feeder/feeder.h"
 
-int main() {
-    return run_feeder();
+#include <cstdio>
+
+int main(int argc, char **argv) {
+    const CommandLine command = read_command_line(argc, argv);
+    switch (command.action) {
+    case CommandLine::Action::help:
+        std::fputs(USAGE, stdout);
+        return 0;
+    case CommandLine::Action::version:
+        std::fputs("dicefeeder " DICEFEEDER_VERSION "\n", stdout);
+        return 0;
+    case CommandLine::Action::mistake:
+        std::fprintf(stderr, "%s\n%s", command.problem.c_str(), USAGE);
+        std::fflush(stderr);
+        if (console_is_own()) {
+            wait_for_key(); // else the window would close before the line could be read
+        }
+        return 2;
+    case CommandLine::Action::feed:
+        break;
+    }
+    return run_feeder(command.dice_file.c_str());
 }

@@ -9,3 +9,7 @@ void pause_seconds(int seconds);
 // redirected) and discards it. No Enter is needed and Ctrl+C counts as a key. Returns at once
 // when there is no console or the read fails.
 void wait_for_key();
+
+// Whether the console is this process's alone: on Windows, a program started from Explorer,
+// whose console window goes as soon as it ends. Never on POSIX, where the terminal stays.
+bool console_is_own();

@@ -33,3 +33,7 @@ void wait_for_key() {
     }
     close(tty);
 }
+
+bool console_is_own() {
+    return false;
+}

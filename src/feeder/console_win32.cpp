@@ -25,3 +25,8 @@ void wait_for_key() {
     }
     CloseHandle(input);
 }
+
+bool console_is_own() {
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1;
+}

@@ -32,8 +32,8 @@ std::optional<std::int32_t> read_number(std::FILE *stream) {
 
 } // namespace
 
-std::optional<DiceSource> open_dice_source() {
-    std::FILE *stream = std::fopen(DICE_FILE_NAME, "r");
+std::optional<DiceSource> open_dice_source(const char *path) {
+    std::FILE *stream = std::fopen(path, "r");
     if (stream == nullptr) {
         return std::nullopt;
     }

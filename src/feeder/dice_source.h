@@ -11,8 +11,9 @@ struct DiceSource {
     std::FILE *stream;
 };
 
-// Opens DICE_FILE_NAME in the working directory for reading; nothing when it can't be opened.
-std::optional<DiceSource> open_dice_source();
+// Opens the dice file (DICE_FILE_NAME in the working directory unless another is named) for
+// reading; nothing when it can't be opened.
+std::optional<DiceSource> open_dice_source(const char *path = DICE_FILE_NAME);
 
 // The next number of the file. Anything that is not a decimal digit separates numbers; once the
 // end has been met the file is read again from its start. A number too long for 32 bits is

@@ -58,8 +58,8 @@ void poll_once(Feeder &feeder, std::FILE *out) {
     std::fflush(out);
 }
 
-int run_feeder() {
-    std::optional<DiceSource> dice = open_dice_source();
+int run_feeder(const char *dice_file) {
+    std::optional<DiceSource> dice = open_dice_source(dice_file);
     if (!dice) {
         std::fputs("Can't open dice file\n", stdout);
         std::fflush(stdout);

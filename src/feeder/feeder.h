@@ -16,9 +16,9 @@ struct Feeder {
     std::optional<Roll> waiting;
 };
 
-// Returns only when the tool can't start: 0 when the dice file can't be opened (after a key
-// press), 1 when the desktop can't be used.
-int run_feeder();
+// Feeds the rolls of the dice file at `dice_file`. Returns only when the tool can't start: 0
+// when the dice file can't be opened (after a key press), 1 when the desktop can't be used.
+int run_feeder(const char *dice_file);
 
 // One poll without its pause: when the dice dialog is there, takes the waiting roll or reads
 // one number, and either writes "Rolled" to `out` and clicks the roll into the dialog, or

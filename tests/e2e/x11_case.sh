@@ -165,6 +165,57 @@ dialog_without_grid)
     expect_waits "$waits" ... 'Rolled: 53 '
     expect_cells '5 3'
     ;;
+command_line)
+    # With a dialog open and a dice file in the working directory, an option prints and ends:
+    # no press, no dice file read, no display needed.
+    start_x
+    start_standin stay mapped
+    printf '53 21\n' >"$work/run/dicefile.txt"
+    usage=$("$feeder" --help)
+    [ "${usage%%$'\n'*}" = 'Usage: dicefeeder [DICE_FILE]' ] || fail "no usage: $usage"
+    # run_feeder STATUS STDOUT STDERR ARGUMENT...: what it printed where, and its status.
+    run_feeder() {
+        local status=0 expected_status=$1 expected_out=$2 expected_err=$3
+        shift 3
+        (cd "$work/run" && exec timeout 5 "$feeder" "$@" >"$work/out" 2>"$work/err" \
+            </dev/null) || status=$?
+        [ "$status" = "$expected_status" ] || fail "$*: exit status $status, not $expected_status"
+        [ "$(cat "$work/out")" = "$expected_out" ] || fail "$*: standard output differs"
+        [ "$(cat "$work/err")" = "$expected_err" ] || fail "$*: standard error differs"
+    }
+    for option in -h --help /?; do
+        run_feeder 0 "$usage" '' "$option"
+        run_feeder 0 "$usage" '' dicefile.txt "$option"
+    done
+    (unset DISPLAY && run_feeder 0 "$usage" '' --help)
+    version=$("$feeder" --version)
+    [[ $version =~ ^dicefeeder\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed $version"
+    run_feeder 0 "$version" '' --version
+    run_feeder 2 '' "$(printf 'Unknown option: --bogus\n%s' "$usage")" --bogus
+    run_feeder 2 '' "$(printf 'One dice file only: b.txt\n%s' "$usage")" a.txt b.txt
+    sleep 1.2 # a poll's time for any click to arrive
+    expect_cells ''
+    ;;
+dice_file_argument)
+    # The dice file named on the command line, through a path with a blank, from elsewhere.
+    start_x
+    start_standin stay mapped
+    mkdir "$work/my rolls"
+    printf '53 21\n' >"$work/my rolls/first game.txt"
+    printf '66\n' >"$work/run/dicefile.txt"
+    (cd "$work/run" && exec "$feeder" "$work/my rolls/first game.txt" >"$work/out") &
+    feeder_pid=$!
+    pids+=("$feeder_pid")
+    wait_for "$work/clicks" '^release' 3 "$patience"
+    stop_feeder
+    expect_lines 'Rolled: 53 ' 'Rolled: 21 ' 'Rolled: 53 '
+    expect_cells '5 3\n2 1\n5 3'
+    status=0
+    (cd "$work/run" && exec timeout 5 setsid -w "$feeder" "$work/no such.txt" >"$work/out" \
+        </dev/null) || status=$?
+    [ "$status" = 0 ] || fail "exit status $status, not 0"
+    expect_output "Can't open dice file\n"
+    ;;
 missing_dice_file)
     # No terminal to wait on (setsid), no display: it must neither need nor open one.
     status=0
@@ -178,7 +229,11 @@ no_usable_display)
     status=0
     (cd "$work/run" && unset DISPLAY && exec timeout 5 "$feeder" >"$work/out") || status=$?
     [ "$status" = 1 ] || fail "without a display: exit status $status, not 1"
-    expect_output "Can't open display\n"
+    expect_output "Can't open display: DISPLAY is not set\n"
+    status=0
+    (cd "$work/run" && DISPLAY=:nowhere exec timeout 5 "$feeder" >"$work/out") || status=$?
+    [ "$status" = 1 ] || fail "with no such display: exit status $status, not 1"
+    expect_output "Can't open display :nowhere\n"
     start_x -extension XTEST
     status=0
     (cd "$work/run" && exec timeout 5 "$feeder" >"$work/out") || status=$?

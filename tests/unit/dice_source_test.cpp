@@ -95,13 +95,21 @@ class InTempDirectory : public ::testing::Test {
 
 } // namespace
 
-TEST_F(InTempDirectory, OpenDiceSourceOpensTheFileInTheWorkingDirectoryOnly) {
+TEST_F(InTempDirectory, OpenDiceSourceOpensTheFileInTheWorkingDirectoryOrTheOneNamed) {
     EXPECT_FALSE(open_dice_source().has_value());
     write("42\n");
     std::optional<DiceSource> dice = open_dice_source();
     ASSERT_TRUE(dice.has_value());
     EXPECT_EQ(next_value(*dice), 42);
     std::fclose(dice->stream);
+
+    // Or the file named.
+    std::ofstream("my rolls.txt") << "53\n";
+    std::optional<DiceSource> named = open_dice_source("my rolls.txt");
+    ASSERT_TRUE(named.has_value());
+    EXPECT_EQ(next_value(*named), 53);
+    std::fclose(named->stream);
+    EXPECT_FALSE(open_dice_source("no such folder/rolls.txt").has_value());
 }
 
 TEST_F(InTempDirectory, NextValueGoesOnFromWhatTheOpenFileNowHolds) {

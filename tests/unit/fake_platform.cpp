@@ -65,3 +65,7 @@ void pause_seconds(int seconds) {
 void wait_for_key() {
     record("wait_for_key");
 }
+bool console_is_own() {
+    record("console_is_own");
+    return false;
+}

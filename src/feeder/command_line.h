@@ -1,0 +1,28 @@
+// What the command line asks for. With no argument the tool feeds ./dicefile.txt, as it always
+// has; an argument never starts anything the user did not ask for.
+#pragma once
+
+#include <string>
+
+struct CommandLine {
+    enum class Action {
+        feed,    // feed the rolls of dice_file
+        help,    // -h, --help, /?: print the usage
+        version, // --version
+        mistake  // anything else: problem says what
+    };
+    Action action;
+    std::string dice_file; // feed: the file to read
+    std::string problem;   // mistake: one line, without its line end
+};
+
+inline constexpr char USAGE[] =
+    "Usage: dicefeeder [DICE_FILE]\n"
+    "Enters the rolls of DICE_FILE (dicefile.txt in the working directory if none is named)\n"
+    "into GNU Backgammon's dice dialog, one each time the dialog appears, in a cycle without\n"
+    "end; ends with Ctrl+C.\n"
+    "  -h, --help, /?  show this text and end\n"
+    "  --version       show the version and end\n"
+    "  --              what follows is the dice file, even if it starts with -\n";
+
+CommandLine read_command_line(int argc, const char *const *argv);
