@@ -31,6 +31,7 @@ else()
   install(FILES ${gzipped}/dicefeeder.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES docs/copyright ${gzipped}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/dicefeeder)
+  install(FILES docs/dicefile.txt DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/dicefeeder/examples)
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

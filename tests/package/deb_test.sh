@@ -19,7 +19,8 @@ done
 ! field Depends | grep -q libstdc || fail "Depends names libstdc++, which is linked in"
 files=$(dpkg-deb --contents "$deb" | awk '{ print $6 }')
 for path in ./usr/bin/dicefeeder ./usr/share/man/man1/dicefeeder.1.gz \
-    ./usr/share/doc/dicefeeder/copyright ./usr/share/doc/dicefeeder/changelog.gz; do
+    ./usr/share/doc/dicefeeder/copyright ./usr/share/doc/dicefeeder/changelog.gz \
+    ./usr/share/doc/dicefeeder/examples/dicefile.txt; do
     grep -qx -- "$path" <<<"$files" || fail "the package lacks $path"
 done
 
@@ -39,4 +40,7 @@ status=0
     status=$?
 [ "$status" = 0 ] || fail "the installed dicefeeder ended with status $status"
 expect_output "Can't open dice file\n"
+# And --version, the version the build was made as.
+"$root/usr/bin/dicefeeder" --version | grep -qx "dicefeeder $(field Version)" ||
+    fail "--version does not give the package's version"
 echo "ok ($case_name)"
