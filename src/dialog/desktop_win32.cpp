@@ -5,17 +5,52 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 const char *open_desktop() {
     return nullptr;
 }
 
+namespace {
+
+struct WindowSearch {
+    const char *title;
+    std::size_t title_length;
+    HWND found;
+};
+
+// Whether `window` is titled exactly `search.title`: the whole title, case included. The buffer
+// holds one character more than the title, so a longer title can't pass for it.
+bool has_title(HWND window, const WindowSearch &search) {
+    std::vector<char> text(search.title_length + 2);
+    const int length = GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
+    return length >= 0 && static_cast<std::size_t>(length) == search.title_length &&
+           std::memcmp(text.data(), search.title, search.title_length) == 0;
+}
+
+// Called for each top-level window, the topmost first; stops at the first that will do.
+BOOL CALLBACK take_if_dialog(HWND window, LPARAM search_address) {
+    WindowSearch &search = *reinterpret_cast<WindowSearch *>(search_address);
+    // A hidden or minimised window has no point on the screen to click.
+    if (!IsWindowVisible(window) || IsIconic(window) || !has_title(window, search)) {
+        return TRUE;
+    }
+    search.found = window;
+    return FALSE;
+}
+
+} // namespace
+
+// Each top-level window in z-order rather than FindWindowA, which compares titles without
+// regard to case and returns one window only: a hidden window of the same title (one a program
+// keeps for reuse) would hide a visible dialog behind it for good.
 std::optional<DialogHandle> find_window(const char *title) {
-    HWND window = FindWindowA(nullptr, title);
-    // A hidden or minimised dialog has no point on the screen to click.
-    if (window == nullptr || !IsWindowVisible(window) || IsIconic(window)) {
+    WindowSearch search{title, std::strlen(title), nullptr};
+    EnumWindows(take_if_dialog, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) {
         return std::nullopt;
     }
-    return reinterpret_cast<DialogHandle>(window);
+    return reinterpret_cast<DialogHandle>(search.found);
 }
 
 std::optional<ClientArea> client_area(DialogHandle window) {
