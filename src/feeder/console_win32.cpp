@@ -16,11 +16,18 @@ void wait_for_key() {
     }
     DWORD saved = 0;
     if (GetConsoleMode(input, &saved)) {
-        // No line input, no echo, no Ctrl+C handling: any one key, Ctrl+C included, will do.
+        // No line input, no echo, no Ctrl+C handling: Ctrl+C comes as a key like any other.
         SetConsoleMode(input, 0);
-        char key = 0;
+        // Only a key pressed from now on counts, not one typed before the line was shown.
+        FlushConsoleInputBuffer(input);
+        // Read as input events, not characters: ReadConsoleA passes over the keys that give no
+        // character (Shift, Ctrl, the arrows), and a user who presses one expects it to count.
+        // The releases, the mouse, focus and size events are not key presses.
+        INPUT_RECORD event;
         DWORD count = 0;
-        ReadConsoleA(input, &key, 1, &count, nullptr);
+        while (ReadConsoleInputA(input, &event, 1, &count) && count == 1 &&
+               !(event.EventType == KEY_EVENT && event.Event.KeyEvent.bKeyDown)) {
+        }
         SetConsoleMode(input, saved);
     }
     CloseHandle(input);
