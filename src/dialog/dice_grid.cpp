@@ -26,6 +26,9 @@ constexpr int BACKGROUND_TRIES = 3;
 constexpr std::int32_t COLOUR_SAMPLES = 4096;
 
 using Spans = std::array<Span, CELLS>;
+// Six spans as one value that orders: begin, end, begin, end, ...
+constexpr std::size_t SPANS_KEY_SIZE = 2 * CELLS;
+using SpansKey = std::array<std::int32_t, SPANS_KEY_SIZE>;
 
 bool alike(std::int32_t a, std::int32_t b) {
     return std::abs(a - b) <= SLACK;
@@ -106,7 +109,7 @@ struct Search {
 
     // The six column spans that the most pixel rows show as six evenly spaced runs.
     std::optional<Spans> columns() const {
-        std::map<std::array<std::int32_t, 2 * CELLS>, std::int32_t> votes;
+        std::map<SpansKey, std::int32_t> votes;
         std::vector<Span> found;
         for (std::int32_t y = 0; y < picture.height; ++y) {
             runs(y, found);
@@ -114,7 +117,7 @@ struct Search {
                 if (!evenly_spaced(&found[i])) {
                     continue;
                 }
-                std::array<std::int32_t, 2 * CELLS> key;
+                SpansKey key;
                 for (int k = 0; k < CELLS; ++k) {
                     key[2 * k] = found[i + k].begin;
                     key[2 * k + 1] = found[i + k].end;
