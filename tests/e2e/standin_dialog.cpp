@@ -1,6 +1,6 @@
 // A stand-in for the backgammon program's dice dialog, for end-to-end tests: a top-level window
-// titled "GNU Backgammon - Dice", drawn as the real one (standin_look.h), that logs what happens
-// to it, one line per event:
+// titled "GNU Backgammon - Dice", drawn as the real one (standin_look.h, standin_geometry.h),
+// that logs what happens to it, one line per event:
 //   grid X Y W H GX GY     at the start: the grid's top-left corner, its cells' size and the
 //                          gaps between them, in client coordinates (none in the blank variant)
 //   mapped L               the window is on the screen; L: the stand-in's own clock (ms)
@@ -92,20 +92,6 @@ struct Arguments {
     int cover_ms = 2500;
 };
 
-bool parse_cover(const std::string &value, const Look &look, std::optional<Rect> &cover) {
-    int a, b, c, d;
-    char rest;
-    if (std::sscanf(value.c_str(), "%d,%d,%d,%d%c", &a, &b, &c, &d, &rest) == 4) {
-        cover = Rect{a, b, c, d};
-        return c > 0 && d > 0;
-    }
-    if (std::sscanf(value.c_str(), "%d,%d%c", &a, &b, &rest) == 2) {
-        cover = cell_rect(look, {a, b});
-        return a >= 1 && a <= 6 && b >= 1 && b <= 6;
-    }
-    return false;
-}
-
 std::optional<Arguments> parse_arguments(int argc, char **argv) {
     Arguments args;
     std::vector<std::string> positional;
@@ -138,7 +124,7 @@ std::optional<Arguments> parse_arguments(int argc, char **argv) {
     args.log = positional[3];
     args.appearances = positional.size() == 5 ? std::atoi(positional[4].c_str()) : 0;
     settle_size(args.look);
-    if (!cover.empty() && !parse_cover(cover, args.look, args.cover)) {
+    if (!cover.empty() && !(args.cover = parse_cover(args.look, cover))) {
         return std::nullopt;
     }
     return args;

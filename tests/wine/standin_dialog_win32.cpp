@@ -27,15 +27,20 @@
 //                        later (only a light bulb there, all dice black), or blank (no grid)
 //   --size WxH           the client area (default: as the grid needs)
 //   --background RRGGBB  the theme's background colour (dcdad5)
+//   --corner R           the dice's corner radius (0: a tenth of a die's shorter side)
 //   --cover C,R | --cover X,Y,W,H
 //                        once the dialog is first shown, another top-level window (a topmost
 //                        popup) over cell C R, or over that client rectangle, for --cover-ms MS
 //                        (2500)
+#include "standin_geometry.h"
+
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -44,39 +49,15 @@ constexpr char CLASS_NAME[] = "StandinDiceDialog";
 constexpr char COVER_CLASS_NAME[] = "StandinCover";
 constexpr ULONGLONG SETTLE_MS = 300;
 
-constexpr int MARGIN = 6;       // right of the grid
-constexpr int BUTTON_AREA = 45; // below the grid
-constexpr int BUTTON_HEIGHT = 25;
-constexpr int BULB = 16;
-
 // Colours as 0xRRGGBB.
 constexpr unsigned RED_DIE = 0xc82020;
 constexpr unsigned BLACK_DIE = 0x202020;
 constexpr unsigned GREY_DIE = 0x9a9a9a;
 constexpr unsigned PIP = 0xf4f4f4;
-constexpr unsigned BULB_GLASS = 0xf5d742;
-constexpr unsigned BULB_BASE = 0x7a7a7a;
-constexpr unsigned BUTTON_EDGE = 0x8a8a8a;
 constexpr unsigned COVER = 0x3c78c8;
 
-enum class Variant { opening, later, blank };
-
-// The dialog's look, in client-area pixels.
-struct Look {
-    int cell_width = 56;
-    int cell_height = 28;
-    int gap_x = 4;
-    int gap_y = 8;
-    int left = 87; // the grid's top-left corner
-    int top = 23;
-    int width = 0; // the client area; 0: as the grid needs
-    int height = 0;
-    Variant variant = Variant::opening;
-    unsigned background = 0xdcdad5;
-};
-
 struct Cover {
-    RECT area = {0, 0, 0, 0}; // in the dialog's client coordinates; empty: no cover
+    std::optional<Rect> area; // in the dialog's client coordinates
     ULONGLONG ms = 2500;
     bool shown = false;
     HWND window = nullptr;
@@ -105,61 +86,25 @@ void log_pointer() {
     std::fflush(log_file);
 }
 
-int grid_width() {
-    return 6 * look.cell_width + 5 * look.gap_x;
-}
-
-int grid_height() {
-    return 6 * look.cell_height + 5 * look.gap_y;
-}
-
-RECT cell_rect(int column, int row) {
-    const int x = look.left + (column - 1) * (look.cell_width + look.gap_x);
-    const int y = look.top + (row - 1) * (look.cell_height + look.gap_y);
-    return {x, y, x + look.cell_width, y + look.cell_height};
-}
-
-// Writes "C R" of the cell that holds (x, y), or "- -".
-void log_cell_at(int x, int y) {
-    for (int column = 1; look.variant != Variant::blank && column <= 6; ++column) {
-        for (int row = 1; row <= 6; ++row) {
-            const RECT r = cell_rect(column, row);
-            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
-                std::fprintf(log_file, "%d %d\n", column, row);
-                return;
-            }
-        }
-    }
-    std::fputs("- -\n", log_file);
-}
-
+// A press or release: where, when, and "C R" of the cell that holds it, or "- -".
 void log_button(const char *what, LPARAM l) {
     const int x = static_cast<short>(LOWORD(l));
     const int y = static_cast<short>(HIWORD(l));
     std::fprintf(log_file, "%s %d %d %ld %llu ", what, x, y, GetMessageTime(), GetTickCount64());
-    log_cell_at(x, y);
+    if (const std::optional<Cell> cell = cell_at(look, x, y)) {
+        std::fprintf(log_file, "%d %d\n", cell->column, cell->row);
+    } else {
+        std::fputs("- -\n", log_file);
+    }
     std::fflush(log_file);
+}
+
+RECT win_rect(Rect r) {
+    return {r.x, r.y, r.x + r.width, r.y + r.height};
 }
 
 COLORREF colour_ref(unsigned rgb) {
     return RGB((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff);
-}
-
-// Dark text on a light background, light text on a dark one.
-unsigned text_colour(unsigned background) {
-    const unsigned r = (background >> 16) & 0xff, g = (background >> 8) & 0xff,
-                   b = background & 0xff;
-    return (r * 299 + g * 587 + b * 114) / 1000 > 128 ? 0x000000 : 0xeeeeee;
-}
-
-// A button's face: the background a little lighter.
-unsigned lighter(unsigned rgb) {
-    unsigned out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const unsigned part = ((rgb >> shift) & 0xffu) + 16;
-        out |= (part > 0xffu ? 0xffu : part) << shift;
-    }
-    return out;
 }
 
 void fill(HDC dc, RECT area, unsigned rgb) {
@@ -184,35 +129,29 @@ void fill_shape(HDC dc, RECT area, unsigned rgb, int round) {
     DeleteObject(brush);
 }
 
-// A die showing `value` in `area`: pips on a 3 x 3 layout, 0 top-left to 8 bottom-right.
-void draw_die(HDC dc, RECT area, int value, unsigned rgb) {
-    static const char *const PIPS[7] = {"", "4", "26", "246", "0268", "02468", "023568"};
-    const int width = area.right - area.left, height = area.bottom - area.top;
-    const int shorter = width < height ? width : height;
-    fill_shape(dc, area, rgb, shorter / 10 > 1 ? shorter / 10 : 1);
+// A die showing `value` in `die`, its corners rounded.
+void draw_die(HDC dc, Rect die, int value, unsigned rgb) {
+    const int shorter = die.width < die.height ? die.width : die.height;
+    const int corner = look.corner > 0 ? look.corner : shorter / 10 > 1 ? shorter / 10 : 1;
+    fill_shape(dc, win_rect(die), rgb, corner);
     const int pip = shorter / 5 > 2 ? shorter / 5 : 2;
-    for (const char *p = PIPS[value]; *p != '\0'; ++p) {
-        const int at = *p - '0';
-        const int cx = area.left + width * (1 + at % 3) / 4 - pip / 2;
-        const int cy = area.top + height * (1 + at / 3) / 4 - pip / 2;
-        fill_shape(dc, RECT{cx, cy, cx + pip - 1, cy + pip - 1}, PIP, 0);
+    for (const char *place = pip_places(value); *place != '\0'; ++place) {
+        const Point centre = pip_centre(die, *place);
+        const int x = centre.x - pip / 2, y = centre.y - pip / 2;
+        fill_shape(dc, RECT{x, y, x + pip - 1, y + pip - 1}, PIP, 0);
     }
 }
 
-// In the opening variant a cell's colour says who wins with that roll: red when its column's
-// die is the larger, black when the smaller, grey for doubles. Later all dice are black.
-unsigned cell_colour(int column, int row) {
-    if (look.variant != Variant::opening) {
-        return BLACK_DIE;
-    }
-    return column == row ? GREY_DIE : column > row ? RED_DIE : BLACK_DIE;
+unsigned tone_colour(DieTone tone) {
+    return tone == DieTone::red ? RED_DIE : tone == DieTone::grey ? GREY_DIE : BLACK_DIE;
 }
 
-void draw_button(HDC dc, RECT area, const char *label) {
+void draw_button(HDC dc, const Button &button) {
+    RECT area = win_rect(button.area);
     fill(dc, area, BUTTON_EDGE);
     fill(dc, RECT{area.left + 1, area.top + 1, area.right - 1, area.bottom - 1},
          lighter(look.background));
-    DrawTextA(dc, label, -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    DrawTextA(dc, button.label, -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 void paint(HDC dc) {
@@ -221,57 +160,51 @@ void paint(HDC dc) {
     SetTextColor(dc, colour_ref(text_colour(look.background)));
     HGDIOBJ old_font = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
 
-    // The label above the grid.
-    RECT above = {look.left, 0, look.left + grid_width(), look.top - 2};
-    DrawTextA(dc, look.variant == Variant::opening ? "gnubg wins opening roll" : "root to roll", -1,
-              &above, DT_LEFT | DT_BOTTOM | DT_SINGLELINE);
+    RECT label = win_rect(label_area(look));
+    DrawTextA(dc, label_text(look.variant), -1, &label, DT_LEFT | DT_BOTTOM | DT_SINGLELINE);
 
-    // The column at the left: a light bulb, and in the opening variant text read upwards.
     if (look.variant != Variant::blank) {
-        const int centre = look.left / 2;
+        // GDI's filled ellipse stops one short of its rectangle's right and bottom edges.
+        const Rect glass = bulb_glass(look);
         fill_shape(dc,
-                   RECT{centre - BULB / 2, look.top, centre + BULB / 2 - 1, look.top + BULB - 1},
+                   RECT{glass.x, glass.y, glass.x + glass.width - 1, glass.y + glass.height - 1},
                    BULB_GLASS, 0);
-        fill(dc,
-             RECT{centre - BULB / 4, look.top + BULB, centre + BULB / 4, look.top + BULB * 4 / 3},
-             BULB_BASE);
+        fill(dc, win_rect(bulb_base(look)), BULB_BASE);
     }
     if (look.variant == Variant::opening) {
+        // Turned a quarter to the left, read upwards from the column's bottom, about centred
+        // across it.
+        const Rect column = label_column(look);
         HFONT upwards = CreateFontA(13, 0, 900, 900, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
                                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                     DEFAULT_PITCH, "Tahoma");
         SelectObject(dc, upwards);
-        TextOutA(dc, look.left / 2 - 7, look.top + grid_height(), "root wins opening roll", 22);
+        TextOutA(dc, column.x + column.width / 2 - 7, column.y + column.height, LABEL_COLUMN_TEXT,
+                 static_cast<int>(std::strlen(LABEL_COLUMN_TEXT)));
         SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
         DeleteObject(upwards);
     }
 
-    // The grid: in each cell the column's die on the left, the row's on the right, touching.
     for (int column = 1; look.variant != Variant::blank && column <= 6; ++column) {
         for (int row = 1; row <= 6; ++row) {
-            const RECT r = cell_rect(column, row);
-            const int half = look.cell_width / 2;
-            draw_die(dc, RECT{r.left, r.top, r.left + half, r.bottom}, column,
-                     cell_colour(column, row));
-            draw_die(dc, RECT{r.left + half, r.top, r.right, r.bottom}, row,
-                     cell_colour(column, row));
+            const CellDice dice = cell_dice(cell_rect(look, {column, row}));
+            const unsigned colour = tone_colour(cell_tone(look.variant, {column, row}));
+            draw_die(dc, dice.column_die, column, colour);
+            draw_die(dc, dice.row_die, row, colour);
         }
     }
 
-    // "Close" and "Clear Dice" below, at the right.
-    const int top = look.height - (BUTTON_AREA + BUTTON_HEIGHT) / 2;
-    const int clear_left = look.width - MARGIN - 90;
-    draw_button(dc, RECT{clear_left - MARGIN - 70, top, clear_left - MARGIN, top + BUTTON_HEIGHT},
-                "Close");
-    draw_button(dc, RECT{clear_left, top, clear_left + 90, top + BUTTON_HEIGHT}, "Clear Dice");
+    for (const Button &button : buttons(look)) {
+        draw_button(dc, button);
+    }
     SelectObject(dc, old_font);
 }
 
 void show_cover(HWND dialog) {
-    POINT corner = {cover.area.left, cover.area.top};
+    POINT corner = {cover.area->x, cover.area->y};
     ClientToScreen(dialog, &corner);
-    const int width = cover.area.right - cover.area.left;
-    const int height = cover.area.bottom - cover.area.top;
+    const int width = cover.area->width;
+    const int height = cover.area->height;
     cover.window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
                                    COVER_CLASS_NAME, "", WS_POPUP, corner.x, corner.y, width,
                                    height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -302,7 +235,7 @@ void open_window() {
     GetWindowRect(window, &frame);
     std::fprintf(log_file, "mapped %ld %ld %ld %ld\n", client.x, client.y, frame.left, frame.top);
     std::fflush(log_file);
-    if (!IsRectEmpty(&cover.area) && !cover.shown) {
+    if (cover.area && !cover.shown) {
         show_cover(window);
     }
 }
@@ -357,69 +290,6 @@ LRESULT CALLBACK cover_procedure(HWND window, UINT message, WPARAM w, LPARAM l) 
     }
 }
 
-bool read_pair(const char *value, char separator, int &a, int &b) {
-    char seen = 0, rest = 0;
-    return std::sscanf(value, "%d%c%d%c", &a, &seen, &b, &rest) == 3 && seen == separator;
-}
-
-// Sets the option `name` from `value`; false when either is not one.
-bool set_option(const char *name, const char *value, const char *&cover_value) {
-    const auto is = [name](const char *option) { return std::strcmp(name, option) == 0; };
-    if (is("--cell")) {
-        return read_pair(value, 'x', look.cell_width, look.cell_height) && look.cell_width > 1 &&
-               look.cell_height > 0;
-    }
-    if (is("--gap")) {
-        return read_pair(value, 'x', look.gap_x, look.gap_y) && look.gap_x > 0 && look.gap_y > 0;
-    }
-    if (is("--at")) {
-        return read_pair(value, ',', look.left, look.top);
-    }
-    if (is("--size")) {
-        return read_pair(value, 'x', look.width, look.height) && look.width > 0 && look.height > 0;
-    }
-    if (is("--variant")) {
-        const Variant variants[] = {Variant::opening, Variant::later, Variant::blank};
-        const char *names[] = {"opening", "later", "blank"};
-        for (int i = 0; i < 3; ++i) {
-            if (std::strcmp(value, names[i]) == 0) {
-                look.variant = variants[i];
-                return true;
-            }
-        }
-        return false;
-    }
-    if (is("--background")) {
-        char *end = nullptr;
-        look.background = static_cast<unsigned>(std::strtoul(value, &end, 16));
-        return std::strlen(value) == 6 && *end == '\0';
-    }
-    if (is("--cover")) {
-        cover_value = value;
-        return true;
-    }
-    if (is("--cover-ms")) {
-        cover.ms = std::strtoull(value, nullptr, 10);
-        return true;
-    }
-    return false;
-}
-
-// The cover, "C,R" (a cell) or "X,Y,W,H", once the look is settled.
-bool set_cover(const char *value) {
-    int a, b, c, d;
-    char rest;
-    if (std::sscanf(value, "%d,%d,%d,%d%c", &a, &b, &c, &d, &rest) == 4) {
-        cover.area = RECT{a, b, a + c, b + d};
-        return c > 0 && d > 0;
-    }
-    if (std::sscanf(value, "%d,%d%c", &a, &b, &rest) == 2 && a >= 1 && a <= 6 && b >= 1 && b <= 6) {
-        cover.area = cell_rect(a, b);
-        return true;
-    }
-    return false;
-}
-
 bool read_arguments(int argc, char **argv) {
     if (argc < 5 || (argc - 5) % 2 != 0) {
         return false;
@@ -428,15 +298,17 @@ bool read_arguments(int argc, char **argv) {
     place = POINT{std::atoi(argv[2]), std::atoi(argv[3])};
     const char *cover_value = nullptr;
     for (int i = 5; i < argc; i += 2) {
-        if (!set_option(argv[i], argv[i + 1], cover_value)) {
+        const char *name = argv[i], *value = argv[i + 1];
+        if (std::strcmp(name, "--cover") == 0) {
+            cover_value = value;
+        } else if (std::strcmp(name, "--cover-ms") == 0) {
+            cover.ms = std::strtoull(value, nullptr, 10);
+        } else if (std::strncmp(name, "--", 2) != 0 || !set_look_option(look, name + 2, value)) {
             return false;
         }
     }
-    if (look.width == 0) {
-        look.width = look.left + grid_width() + MARGIN;
-        look.height = look.top + grid_height() + BUTTON_AREA;
-    }
-    return cover_value == nullptr || set_cover(cover_value);
+    settle_size(look);
+    return cover_value == nullptr || (cover.area = parse_cover(look, cover_value));
 }
 
 void register_class(const char *name, WNDPROC procedure) {
@@ -454,7 +326,8 @@ int main(int argc, char **argv) {
     if (!read_arguments(argc, argv)) {
         std::fprintf(stderr, "usage: standin_dialog_win32 close|stay|hidden|minimised X Y LOG "
                              "[--cell WxH] [--gap WxH] [--at X,Y] [--variant opening|later|blank] "
-                             "[--size WxH] [--background RRGGBB] [--cover C,R|X,Y,W,H] "
+                             "[--size WxH] [--background RRGGBB] [--corner R] "
+                             "[--cover C,R|X,Y,W,H] "
                              "[--cover-ms MS]\n");
         return 2;
     }
