@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# One end-to-end case in Wine's console: the real dicefeeder.exe started by wineconsole, whose
+# window on a throwaway Xvfb display is a console as on Windows, with keys typed into it
+# through XTEST, as a user types them. What the console shows is read back from its screen
+# buffer by CONSOLE_TEXT_EXE.
+#   console_case.sh CASE DICEFEEDER_EXE STANDIN_EXE CONSOLE_TEXT_EXE WINEPREFIX
+set -euo pipefail
+
+case_name=$1
+feeder=$2
+standin=$3
+console_text=$4
+export WINEPREFIX=$5
+export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
+
+source "$(dirname "$0")/../e2e/lib.sh"
+launcher=(wine)
+
+trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
+
+# The console window's title is the program as it was started.
+console_window_name='dicefeeder\.exe$'
+
+# start_console ARGUMENT...: dicefeeder.exe with the ARGUMENTs in a console window of its own,
+# started in $work/run; its status goes to $work/status when it ends.
+start_console() {
+    rm -f "$work/status"
+    (
+        cd "$work/run"
+        status=0
+        wineconsole "$feeder" "$@" >/dev/null 2>&1 || status=$?
+        echo "$status" >"$work/status"
+    ) &
+    console_pid=$!
+    pids+=("$console_pid")
+}
+
+# read_console: what the console shows, into $work/console (its rows, then "cursor X Y"); false
+# while there is no console to read.
+read_console() {
+    (cd "$work" && wine "$console_text" dicefeeder.exe console.out) </dev/null >/dev/null 2>&1 ||
+        return 1
+    grep -v '^process ' "$work/console.out" >"$work/console"
+}
+
+# console_shows TEXT SECONDS: until the console shows exactly TEXT (rows, then the cursor line,
+# as printf '%b' reads it).
+console_shows() {
+    local deadline=$((SECONDS + $2))
+    until read_console && [ "$(cat "$work/console")" = "$(printf '%b' "$1")" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the console shows: $(cat -A "$work/console" 2>&1)"
+        sleep 0.2
+    done
+}
+
+# console_rows ROWS...: the console's rows (without the cursor) are the ROWS, now.
+console_rows() {
+    read_console && [ "$(grep -v '^cursor ' "$work/console")" = "$(printf '%s\n' "$@")" ]
+}
+
+# The console window's X window, once it is there.
+console_window() {
+    local deadline=$((SECONDS + 20)) window
+    until window=$(xdotool search --name "$console_window_name" | head -n1) && [ -n "$window" ]; do
+        [ $SECONDS -lt $deadline ] || fail "no console window"
+        sleep 0.1
+    done
+    echo "$window"
+}
+
+# press KEY...: the keys typed into the console window, through XTEST.
+press() {
+    local window
+    window=$(console_window)
+    xdotool windowactivate --sync "$window"
+    xdotool key "$@"
+}
+
+# ended_with STATUS SECONDS: the program and its console have gone, with STATUS.
+ended_with() {
+    local deadline=$((SECONDS + $2))
+    until [ -s "$work/status" ]; do
+        [ $SECONDS -lt $deadline ] || fail "still running $2 s later"
+        sleep 0.1
+    done
+    [ "$(cat "$work/status")" = "$1" ] || fail "exit status $(cat "$work/status"), not $1"
+    nothing_left
+}
+
+# The program's processes in this Wine prefix: their first argument is the program, as Wine
+# starts it.
+program_processes() {
+    local process
+    for process in /proc/[0-9]*; do
+        [ "$( { tr '\0' '\n' <"$process/cmdline"; } 2>/dev/null | head -n1)" = "$feeder" ] &&
+            grep -qzx "WINEPREFIX=$WINEPREFIX" "$process/environ" 2>/dev/null &&
+            echo "${process#/proc/}"
+    done
+    true
+}
+
+# No process of the program left running.
+nothing_left() {
+    local deadline=$((SECONDS + 5))
+    while [ -n "$(program_processes)" ]; do
+        [ $SECONDS -lt $deadline ] || fail "left running: $(program_processes)"
+        sleep 0.1
+    done
+}
+
+# still_waiting SECONDS TEXT: SECONDS later the program still runs and the console still shows
+# TEXT.
+still_waiting() {
+    sleep "$1"
+    [ ! -s "$work/status" ] || fail "ended by itself, status $(cat "$work/status")"
+    console_shows "$2" 1
+}
+
+case "$case_name" in
+key_ends_wait)
+    # No dice file: the line, and a wait that ends at the first key pressed, whichever it is;
+    # the key is not echoed.
+    start_x
+    start_window_manager
+    for key in a ctrl+c shift Up; do
+        start_console
+        console_shows "Can't open dice file\ncursor 0 1" 20
+        still_waiting 2 "Can't open dice file\ncursor 0 1"
+        press "$key"
+        ended_with 0 10
+    done
+    ;;
+command_line_mistake)
+    # The console is the program's own: the problem stays in sight until a key is pressed.
+    start_x
+    start_window_manager
+    start_console -x
+    deadline=$((SECONDS + 20))
+    until read_console && grep -q 'what follows is the dice file' "$work/console"; do
+        [ $SECONDS -lt $deadline ] || fail "no usage in the console: $(cat "$work/console")"
+        sleep 0.2
+    done
+    [ "$(head -n1 "$work/console")" = "Unknown option: -x" ] || fail "no problem line"
+    still_waiting 1 "$(cat "$work/console")"
+    press Return
+    ended_with 2 10
+    ;;
+rolls_as_they_happen | console_closed | ctrl_c)
+    # The roll lines show as the clicks happen, and the program goes with its console.
+    start_x
+    start_window_manager
+    printf '35\n13\n66\n' >"$work/run/dicefile.txt"
+    start_console
+    # Below the dialog, which would be covered otherwise.
+    xdotool windowmove --sync "$(console_window)" 600 600
+    start_standin close 'pointer'
+    wait_for "$work/clicks" '^release' 1 20
+    # Each line is printed just before its click: one click made, one or two lines shown.
+    console_rows 'Rolled: 53' || console_rows 'Rolled: 53' 'Rolled: 31' ||
+        fail "the console shows: $(cat "$work/console")"
+    if [ "$case_name" = rolls_as_they_happen ]; then
+        wait_for "$work/clicks" '^release' 2 10
+        console_rows 'Rolled: 53' 'Rolled: 31' ||
+            console_rows 'Rolled: 53' 'Rolled: 31' 'Rolled: 66' ||
+            fail "the console shows: $(cat "$work/console")"
+        grep -qx 'cursor 0 [23]' "$work/console" || fail "a line end missing: $(cat "$work/console")"
+        press ctrl+c
+    elif [ "$case_name" = console_closed ]; then
+        press alt+F4 # the window manager's Close, as the title bar's X
+    else
+        press ctrl+c
+    fi
+    deadline=$((SECONDS + 10))
+    until [ -s "$work/status" ]; do
+        [ $SECONDS -lt $deadline ] || fail "still running 10 s later"
+        sleep 0.1
+    done
+    nothing_left
+    ;;
+*)
+    fail "no such case"
+    ;;
+esac
+echo "ok ($case_name)"
