@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # One end-to-end case: the real dicefeeder.exe under Wine on a throwaway Xvfb display, against
 # the Win32 stand-in dialog, in a working directory of its own.
-#   wine_case.sh CASE DICEFEEDER_EXE STANDIN_EXE WINEPREFIX
+#   wine_case.sh CASE DICEFEEDER_EXE STANDIN_EXE WINEPREFIX [WINDOW_TOOL_EXE]
 # (for the case unit_tests, the unit test program in place of DICEFEEDER_EXE; for zip_package,
-# the build folder)
+# the build folder; WINDOW_TOOL_EXE for the lookup cases)
 # A throwaway prefix is made once per run (make_prefix), shared by the cases, which run one
 # at a time, and removed at the end (remove_prefix).
 set -euo pipefail
@@ -12,6 +12,7 @@ case_name=$1
 feeder=$2
 standin=$3
 export WINEPREFIX=$4
+window_tool=${5:-}
 export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
 
 source "$(dirname "$0")/../e2e/lib.sh"
@@ -32,6 +33,26 @@ start_desktop() {
 DEFAULT_LOOK=()
 LARGE_DARK_LOOK=(--variant later --cell 140x70 --gap 6x10 --at 60,40 --background 3c3f41)
 FIXED_POINT_LOOK=(--cell 70x35 --gap 5x10 --at 70,23)
+
+# start_second MODE: a second stand-in, right of the first, logging to $work/second, once shown
+# (or created, when hidden).
+start_second() {
+    wine "$standin" "$1" 700 150 "$work/second" &
+    pids+=($!)
+    wait_for "$work/second" '^\(pointer\|hidden\)' 1 10
+}
+
+# tool ARGUMENT...: the window tool, in the work directory.
+tool() {
+    (cd "$work" && wine "$window_tool" "$@") </dev/null || fail "window_tool $* failed"
+}
+
+# topmost_is PATTERN: the topmost window titled as the dialog, whatever the case, matches.
+topmost_is() {
+    tool list windows
+    head -n1 "$work/windows" | grep -q -- "$1" ||
+        fail "not topmost ($1): $(cat "$work/windows")"
+}
 
 # Every case ends its Wine processes, so that the next one starts on its own display.
 trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
@@ -134,6 +155,66 @@ covered_cell | covered_cell_and_gaps_under_compositor)
     start_standin stay 'covered' "${DEFAULT_LOOK[@]}" "${cover[@]}" --cover-ms 2500
     covered_roll_waits
     expect_aimed
+    ;;
+exact_title_hidden_above | other_case_above | minimised_above)
+    # Above a visible dialog, a window the lookup must pass over: it is never clicked, the
+    # visible dialog is.
+    start_desktop
+    start_standin stay 'pointer'
+    if [ "$case_name" = exact_title_hidden_above ]; then
+        start_second hidden
+        topmost_is ' hidden normal GNU Backgammon - Dice$'
+    elif [ "$case_name" = minimised_above ]; then
+        start_second minimised
+        topmost_is ' visible minimised GNU Backgammon - Dice$'
+    else
+        start_second stay
+        tool retitle 710 160 'GNU BACKGAMMON - DICE'
+        tool raise 710 160
+        topmost_is ' visible normal GNU BACKGAMMON - DICE$'
+    fi
+    clicks_into_open_dialog
+    grep -q '^press' "$work/second" && fail "the window above was clicked"
+    ;;
+two_dialogs)
+    # The topmost of two visible dialogs is clicked, and the other once it is raised.
+    start_desktop
+    start_standin stay 'pointer'
+    start_second stay
+    tool raise 710 160
+    topmost_is '^700 150 visible normal GNU Backgammon - Dice$'
+    start_feeder '21 64 35'
+    wait_for "$work/second" '^release' 1 "$patience"
+    tool raise 210 160
+    topmost_is '^200 150 visible normal GNU Backgammon - Dice$'
+    wait_for "$work/clicks" '^release' 1 "$patience"
+    stop_feeder
+    first=$(awk '$1 == "press" { print $6, $7 }' "$work/second")
+    then=$(awk '$1 == "press" { print $6, $7 }' "$work/clicks")
+    [ "$(printf '%s\n%s' "$first" "$then")" = "$(printf '2 1\n6 4\n5 3\n2 1\n6 4' |
+        head -n "$(printf '%s\n%s\n' "$first" "$then" | wc -l)")" ] ||
+        fail "clicks out of file order: topmost $first; then $then"
+    ;;
+started_elsewhere)
+    # Explorer starts a program in its own folder; a command prompt, in the prompt's folder.
+    # Either way the dice file is the one in the working directory.
+    start_desktop
+    start_standin stay 'pointer'
+    mkdir "$work/app"
+    cp "$feeder" "$work/app/dicefeeder.exe"
+    printf '66\n' >"$work/app/dicefile.txt"
+    feeder=$work/app/dicefeeder.exe
+    (cd "$work/app" && exec wine ./dicefeeder.exe >"$work/out") &
+    feeder_pid=$!
+    pids+=("$feeder_pid")
+    wait_for "$work/clicks" '^release' 1 "$patience"
+    stop_feeder
+    expect_lines 'Rolled: 66 '
+    start_feeder '21\n'
+    wait_for "$work/clicks" '^release' 2 "$patience"
+    stop_feeder
+    expect_lines 'Rolled: 21 '
+    expect_cells '6 6\n2 1'
     ;;
 missing_dice_file)
     # No console attached: the key wait ends at once.
