@@ -24,8 +24,7 @@
 //             appears at random moments of the feeder's poll; stay: it stays open; unmapped: it
 //             is never shown; iconified: it asks the window manager to iconify it once shown;
 //             flap: it appears and vanishes at random moments, APPEARANCES times (lifetimes 0
-//             to 1.5 s, gaps 0 to 0.2 s), whatever is clicked; demo: it stays open and marks
-//             each cell that is clicked.
+//             to 1.5 s, gaps 0 to 0.2 s), whatever is clicked.
 // X Y: where the window asks to be placed.
 // OPTIONS (the look, in client-area pixels; the defaults are the real dialog's default size):
 //   --cell WxH           a cell's size (56x28)
@@ -197,7 +196,7 @@ int main(int argc, char **argv) {
     if (!parsed) {
         std::fprintf(
             stderr,
-            "usage: standin_dialog close|random|stay|unmapped|iconified|flap|demo X Y "
+            "usage: standin_dialog close|random|stay|unmapped|iconified|flap X Y "
             "LOG [N] [--cell WxH] [--gap WxH] [--at X,Y] [--variant "
             "opening|later|blank] [--size WxH] [--background RRGGBB] [--corner R] [--cover C,R | "
             "--cover X,Y,W,H] [--cover-ms MS]\n");
@@ -217,8 +216,7 @@ int main(int argc, char **argv) {
                  std::to_string(look.cell_width) + " " + std::to_string(look.cell_height) + " " +
                  std::to_string(look.gap_x) + " " + std::to_string(look.gap_y));
     }
-    bool marked[7][7] = {};
-    Pixmap picture = draw_dialog(display, look, marked);
+    const Pixmap picture = draw_dialog(display, look);
 
     Window window = open_window(args.x, args.y, look, picture, mode != "unmapped");
     if (mode == "unmapped") {
@@ -288,16 +286,6 @@ int main(int argc, char **argv) {
                          std::to_string(b.x) + " " + std::to_string(b.y) + " " +
                          std::to_string(b.time) + " " + local_ms() + " " +
                          cell_text(look, b.x, b.y));
-                const std::optional<Cell> cell = cell_at(look, b.x, b.y);
-                if (event.type == ButtonPress && mode == "demo" && cell) {
-                    marked[cell->column][cell->row] = true;
-                    const Pixmap old = picture;
-                    picture = draw_dialog(display, look, marked);
-                    XSetWindowBackgroundPixmap(display, window, picture);
-                    XClearWindow(display, window);
-                    XFreePixmap(display, old);
-                    XFlush(display);
-                }
                 if (event.type == ButtonRelease) {
                     check_pointer_at = Clock::now() + SETTLE;
                     if (mode == "close" || mode == "random") {

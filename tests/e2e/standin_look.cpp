@@ -21,7 +21,6 @@ struct DieColours {
 constexpr DieColours RED_DIE{0x8c1414, 0xdc3737, 0x979797};
 constexpr DieColours BLACK_DIE{0x000009, 0x000009, 0x979797};
 constexpr DieColours GREY_DIE{0x646464, 0x9c9c9c, 0x313131};
-constexpr unsigned MARK = 0x98fb98;
 
 struct Painter {
     Display *display;
@@ -123,7 +122,7 @@ void draw_button(const Painter &p, XFontStruct *font, Rect r, const char *label,
 
 } // namespace
 
-Pixmap draw_dialog(Display *display, const Look &look, const bool (&marked)[7][7]) {
+Pixmap draw_dialog(Display *display, const Look &look) {
     const int screen = DefaultScreen(display);
     const Pixmap pixmap = XCreatePixmap(display, RootWindow(display, screen), look.width,
                                         look.height, DefaultDepth(display, screen));
@@ -162,13 +161,6 @@ Pixmap draw_dialog(Display *display, const Look &look, const bool (&marked)[7][7
                 const DieColours colours = tone_colours(cell_tone(look.variant, {column, row}));
                 draw_die(p, dice.column_die, column, colours, look.corner);
                 draw_die(p, dice.row_die, row, colours, look.corner);
-                if (marked[column][row]) {
-                    use_colour(p, MARK);
-                    XSetLineAttributes(display, gc, 3, LineSolid, CapButt, JoinMiter);
-                    XDrawRectangle(display, pixmap, gc, r.x + 1, r.y + 1, r.width - 3,
-                                   r.height - 3);
-                    XSetLineAttributes(display, gc, 0, LineSolid, CapButt, JoinMiter);
-                }
             }
         }
     }

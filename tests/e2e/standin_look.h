@@ -6,6 +6,5 @@
 
 #include <X11/Xlib.h>
 
-// The client area's picture, as a pixmap of look.width x look.height; cells marked[c][r] get
-// a green frame (the demo).
-Pixmap draw_dialog(Display *display, const Look &look, const bool (&marked)[7][7]);
+// The client area's picture, as a pixmap of look.width x look.height.
+Pixmap draw_dialog(Display *display, const Look &look);
