@@ -12,8 +12,14 @@ if(WIN32)
   # One folder: the program, the README as text, and an example dice file beside it, where
   # the program looks for it when started from Explorer.
   install(TARGETS dicefeeder RUNTIME DESTINATION .)
-  install(FILES README.md DESTINATION . RENAME README.txt)
-  install(FILES docs/dicefile.txt DESTINATION .)
+  # The README for Windows users and the example, with the CR LF line ends every Notepad shows.
+  foreach(text README.txt dicefile.txt)
+    file(READ ${CMAKE_SOURCE_DIR}/docs/${text} content)
+    string(REPLACE "\n" "\r\n" content "${content}")
+    file(WRITE ${CMAKE_BINARY_DIR}/crlf/${text} "${content}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS docs/${text})
+    install(FILES ${CMAKE_BINARY_DIR}/crlf/${text} DESTINATION .)
+  endforeach()
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME windows-x86_64)
 else()

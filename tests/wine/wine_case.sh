@@ -79,9 +79,26 @@ zip_package)
     zip=$(ls "$work"/pkg/dicefeeder-*-windows-x86_64.zip)
     mkdir "$work/unzipped"
     (cd "$work/unzipped" && cmake -E tar xf "$zip")
-    folder=$(dirname "$(find "$work/unzipped" -name dicefeeder.exe)")
-    for file in dicefeeder.exe README.txt dicefile.txt; do
-        [ -f "$folder/$file" ] || fail "the zip lacks $file"
+    # One folder, holding the three side by side and nothing else.
+    [ "$(ls -A "$work/unzipped" | wc -l)" = 1 ] || fail "not one folder: $(ls -A "$work/unzipped")"
+    folder=$(find "$work/unzipped" -mindepth 1 -maxdepth 1)
+    [ -d "$folder" ] || fail "the zip holds a file, not a folder"
+    [ "$(ls -A "$folder" | sort | tr '\n' ' ')" = 'README.txt dicefeeder.exe dicefile.txt ' ] ||
+        fail "the folder holds: $(ls -A "$folder")"
+    # Text for Windows: CR LF line ends only, no command of another system, no link to a file
+    # the zip doesn't hold; and it says what each console line means.
+    readme=$folder/README.txt
+    for text in "$readme" "$folder/dicefile.txt"; do
+        lines=$(grep -c '' "$text")
+        [ "$(grep -c $'\r$' "$text")" = "$lines" ] && [ "$(wc -l <"$text")" = "$lines" ] ||
+            fail "$(basename "$text") has a line end other than CR LF"
+    done
+    grep -nE 'apt-get|sudo|bash|cmake|\.sh\b|/usr|~/|\]\(|https?:|\.md\b|\bcp |\bls ' "$readme" &&
+        fail "README.txt holds something not for Windows users"
+    for line in 'Settings > Options...' 'Manual dice' 'dicefile.txt' 'Ctrl+C' 'Rolled: 53' \
+        'Roll 53 waits: another window covers' 'Roll 53 waits: no dice grid' 'Not a roll: 70' \
+        'No rolls in dice file' "Can't open dice file" 'Unknown option: -x'; do
+        grep -qF -- "$line" "$readme" || fail "README.txt does not say: $line"
     done
     x86_64-w64-mingw32-objdump -p "$folder/dicefeeder.exe" | grep 'DLL Name' |
         grep -viE 'KERNEL32|USER32|GDI32|msvcrt' && fail "dicefeeder.exe needs a DLL beside Windows' own"
