@@ -16,11 +16,12 @@ struct CommandLine {
     std::string problem;   // mistake: one line, without its line end
 };
 
+// The usage, in lines short enough for an 80-column console.
 inline constexpr char USAGE[] =
     "Usage: dicefeeder [DICE_FILE]\n"
-    "Enters the rolls of DICE_FILE (dicefile.txt in the working directory if none is named)\n"
-    "into GNU Backgammon's dice dialog, one each time the dialog appears, in a cycle without\n"
-    "end; ends with Ctrl+C.\n"
+    "Enters the rolls of DICE_FILE (dicefile.txt in the working directory if\n"
+    "none is named) into GNU Backgammon's dice dialog, one each time the dialog\n"
+    "appears, in a cycle without end; ends with Ctrl+C.\n"
     "  -h, --help, /?  show this text and end\n"
     "  --version       show the version and end\n"
     "  --              what follows is the dice file, even if it starts with -\n";
