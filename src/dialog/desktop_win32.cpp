@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <vector>
 
 const char *open_desktop() {
     return nullptr;
@@ -16,13 +17,15 @@ namespace {
 struct WindowSearch {
     const char *title;
     std::size_t title_length;
+    // Where each window's title is read: one character more than the title and its end, so a
+    // longer title can't pass for it.
+    std::vector<char> text;
     HWND found;
 };
 
-// Whether `window` is titled exactly `search.title`: the whole title, case included. The buffer
-// holds one character more than the title, so a longer title can't pass for it.
-bool has_title(HWND window, const WindowSearch &search) {
-    std::vector<char> text(search.title_length + 2);
+// Whether `window` is titled exactly `search.title`: the whole title, case included.
+bool has_title(HWND window, WindowSearch &search) {
+    std::vector<char> &text = search.text;
     const int length = GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
     return length >= 0 && static_cast<std::size_t>(length) == search.title_length &&
            std::memcmp(text.data(), search.title, search.title_length) == 0;
@@ -45,7 +48,8 @@ BOOL CALLBACK take_if_dialog(HWND window, LPARAM search_address) {
 // regard to case and returns one window only: a hidden window of the same title (one a program
 // keeps for reuse) would hide a visible dialog behind it for good.
 std::optional<DialogHandle> find_window(const char *title) {
-    WindowSearch search{title, std::strlen(title), nullptr};
+    const std::size_t length = std::strlen(title);
+    WindowSearch search{title, length, std::vector<char>(length + 2), nullptr};
     EnumWindows(take_if_dialog, reinterpret_cast<LPARAM>(&search));
     if (search.found == nullptr) {
         return std::nullopt;
