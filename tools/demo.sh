@@ -6,11 +6,6 @@
 #   bash tools/demo.sh [PNG]        (default: demo.png in the current directory)
 set -euo pipefail
 
-# Both players gnubg, moving at once (0 plies); no cube, so every row of the move list is rolls
-# and their moves.
-readonly players='set player 0 gnubg\nset player 1 gnubg
-set player 0 chequerplay evaluation plies 0\nset player 1 chequerplay evaluation plies 0
-set cube use off\n'
 readonly rolls=10
 # At gnubg's default window size the board ends 660 px down; the picture stops there.
 readonly picture_height=670
@@ -31,7 +26,7 @@ demo() {
     source "$here/tests/gnubg/gnubg.sh"
 
     SCREEN=1280x1024x24 start_x
-    start_gnubg "$players"
+    start_gnubg "$gnubg_self_play"
     main=$(wait_for_window 'GNU Backgammon' 60) || fail "gnubg showed no main window"
     # Typed at gnubg's prompt, as a user would: dice from the dice dialog from now on.
     gnubg_command 'set rng manual'

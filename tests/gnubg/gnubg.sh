@@ -4,6 +4,12 @@
 
 gnubg_program=/usr/games/gnubg
 
+# gnubg playing itself: both players gnubg, choosing moves at once (0 plies); no cube, so every
+# entry of the move list is a roll and its move. Lines for start_gnubg.
+gnubg_self_play='set player 0 gnubg\nset player 1 gnubg
+set player 0 chequerplay evaluation plies 0\nset player 1 chequerplay evaluation plies 0
+set cube use off\n'
+
 # start_gnubg RC_LINES: gnubg with a home of its own under the work directory, whose
 # ~/.gnubg/gnubgrc holds RC_LINES (printf %b); gnubg runs them at start-up. It takes further
 # commands only from a terminal: script gives it one, fed by a pipe that this shell holds open on

@@ -20,11 +20,8 @@ for program in "$gnubg_program" xdotool import tesseract script; do
         fail "no $program (Debian packages gnubg xdotool imagemagick tesseract-ocr bsdutils)"
 done
 
-# Dice from the dice dialog; both players gnubg, choosing moves at once (0 plies); no cube, so
-# every entry of the move list is a roll and its move.
-game_settings='set rng manual\nset player 0 gnubg\nset player 1 gnubg
-set player 0 chequerplay evaluation plies 0\nset player 1 chequerplay evaluation plies 0
-set cube use off\n'
+# Dice from the dice dialog, gnubg playing itself.
+game_settings="set rng manual\n$gnubg_self_play"
 
 # Eight rolls, some written smaller die first, one double; the opening roll can't be a double.
 dice_file='35 42\n61 23\n64 12 55 13\n'
