@@ -1,5 +1,5 @@
-// What reading a dice dialog's pixels and finding its grid costs, at the size of a maximised
-// dialog: a 1000 x 600 window drawn as the dialog, read and searched ROUNDS times.
+// What reading a dice dialog's pixels and finding its grid and kind costs, at the size of a
+// maximised dialog: a 1000 x 600 window drawn as the dialog, read and searched ROUNDS times.
 //   grid_cost ROUNDS [XSERVER_PID]
 // Prints microseconds per round: wall; this process's CPU for the read and for the search; and,
 // given the X server's process id, the server's CPU for the read.
@@ -54,7 +54,7 @@ int main(int argc, char **argv) {
     }
     // A maximised later-roll dialog: cells of 140 x 70, black dice all over.
     DrawnDialog drawn{1000, 600, 0xdcdad5, 60, 40, 140, 70, 6, 14, false};
-    drawn.one_colour = true;
+    drawn.shade = 0;
     const Window window = picture_window(own, draw(drawn), drawn.width, drawn.height);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
@@ -64,14 +64,15 @@ int main(int argc, char **argv) {
     const double wall_start = wall_seconds();
     for (int i = 0; i < rounds; ++i) {
         const double t0 = cpu_seconds();
-        const std::optional<ClientArea> area = client_area(window);
-        const std::vector<Pixel> pixels = client_pixels(window, *area);
+        const WindowView view = view_window(window);
         const double t1 = cpu_seconds();
-        const std::optional<DiceGrid> grid =
-            find_dice_grid({pixels.data(), area->width, area->height});
+        const Picture picture{view.pixels.data(), view.area.width, view.area.height};
+        const std::optional<DiceGrid> grid = find_dice_grid(picture);
+        const std::optional<DialogKind> kind =
+            grid ? find_dialog_kind(picture, *grid) : std::nullopt;
         find_cpu += cpu_seconds() - t1;
         read_cpu += t1 - t0;
-        if (!grid || grid->columns[0].begin != drawn.left) {
+        if (!grid || grid->columns[0].begin != drawn.left || kind != DialogKind::later) {
             std::fprintf(stderr, "grid_cost: the grid was not found\n");
             return 1;
         }

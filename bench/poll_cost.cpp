@@ -93,7 +93,7 @@ int main(int argc, char **argv) {
     const double wall_start = wall_seconds();
     const double cpu_start = cpu_seconds();
     for (int i = 0; i < lookups; ++i) {
-        if (find_dice_dialog()) {
+        if (find_dice_dialog().window) {
             std::fprintf(stderr, "poll_cost: found a dialog among decoys\n");
             return 1;
         }

@@ -1,4 +1,5 @@
 // The process entry: what the command line asks for, then the feeder.
+#include "feeder/check.h"
 #include "feeder/command_line.h"
 #include "feeder/console.h"
 #include "feeder/feeder.h"
@@ -21,6 +22,14 @@ int main(int argc, char **argv) {
             wait_for_key(); // else the window would close before the line could be read
         }
         return 2;
+    case CommandLine::Action::check: {
+        const int status = check_dice_file(command.dice_file.c_str(), stdout);
+        std::fflush(stdout);
+        if (console_is_own()) {
+            wait_for_key();
+        }
+        return status;
+    }
     case CommandLine::Action::feed:
         break;
     }

@@ -1,6 +1,9 @@
-// The desktop on Windows: the dialog by its window title, its pixels through GDI, the click
-// through mouse_event. The program is DPI-aware (dicefeeder.manifest), so every position here
-// is in physical pixels, as the pixels are.
+// The desktop on Windows: the dialog among the top-level windows by its title, its client area
+// and pixels through GDI, the windows above it in z-order, the click through mouse_event. The
+// program is per-monitor DPI-aware (dicefeeder.manifest): outside a window's space every position
+// here is in physical pixels. Functions that not every Windows version has (per-thread DPI
+// awareness, the desktop window manager's) are looked up at run time; without them nothing
+// changes, and a desktop is taken not to compose.
 #include "dialog/desktop.h"
 
 #include <windows.h>
@@ -8,13 +11,47 @@
 #include <cstring>
 #include <vector>
 
-const char *open_desktop() {
-    return nullptr;
-}
-
 namespace {
 
-struct WindowSearch {
+// DWMWA_CLOAKED: a window on another virtual desktop, or hidden by the shell, is cloaked.
+constexpr DWORD CLOAKED_ATTRIBUTE = 14;
+
+using DpiContext = void *; // DPI_AWARENESS_CONTEXT
+using GetWindowDpiAwarenessContextCall = DpiContext(WINAPI *)(HWND);
+using SetThreadDpiAwarenessContextCall = DpiContext(WINAPI *)(DpiContext);
+using DwmIsCompositionEnabledCall = HRESULT(WINAPI *)(BOOL *);
+using DwmGetWindowAttributeCall = HRESULT(WINAPI *)(HWND, DWORD, void *, DWORD);
+
+struct LaterFunctions {
+    GetWindowDpiAwarenessContextCall window_dpi_context = nullptr;
+    SetThreadDpiAwarenessContextCall set_thread_dpi_context = nullptr;
+    DwmIsCompositionEnabledCall composition_enabled = nullptr;
+    DwmGetWindowAttributeCall window_attribute = nullptr;
+};
+LaterFunctions later;
+
+// A function of `module` by name, or nothing. The detour through void (*)() is the one cast
+// between function types that the compiler takes as meant.
+template <typename Call> Call look_up(HMODULE module, const char *name) {
+    if (module == nullptr) {
+        return nullptr;
+    }
+    return reinterpret_cast<Call>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+bool cloaked(HWND window) {
+    DWORD value = 0;
+    return later.window_attribute != nullptr &&
+           later.window_attribute(window, CLOAKED_ATTRIBUTE, &value, sizeof value) == S_OK &&
+           value != 0;
+}
+
+// In view: shown, not minimised, not cloaked.
+bool in_view(HWND window) {
+    return IsWindowVisible(window) && !IsIconic(window) && !cloaked(window);
+}
+
+struct WindowSearchState {
     const char *title;
     std::size_t title_length;
     // Where each window's title is read: one character more than the title and its end, so a
@@ -24,7 +61,7 @@ struct WindowSearch {
 };
 
 // Whether `window` is titled exactly `search.title`: the whole title, case included.
-bool has_title(HWND window, WindowSearch &search) {
+bool has_title(HWND window, WindowSearchState &search) {
     std::vector<char> &text = search.text;
     const int length = GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
     return length >= 0 && static_cast<std::size_t>(length) == search.title_length &&
@@ -33,55 +70,29 @@ bool has_title(HWND window, WindowSearch &search) {
 
 // Called for each top-level window, the topmost first; stops at the first that will do.
 BOOL CALLBACK take_if_dialog(HWND window, LPARAM search_address) {
-    WindowSearch &search = *reinterpret_cast<WindowSearch *>(search_address);
-    // A hidden or minimised window has no point on the screen to click.
-    if (!IsWindowVisible(window) || IsIconic(window) || !has_title(window, search)) {
+    WindowSearchState &search = *reinterpret_cast<WindowSearchState *>(search_address);
+    if (!in_view(window) || !has_title(window, search)) {
         return TRUE;
     }
     search.found = window;
     return FALSE;
 }
 
-} // namespace
-
-// Each top-level window in z-order rather than FindWindowA, which compares titles without
-// regard to case and returns one window only: a hidden window of the same title (one a program
-// keeps for reuse) would hide a visible dialog behind it for good.
-std::optional<DialogHandle> find_window(const char *title) {
-    const std::size_t length = std::strlen(title);
-    WindowSearch search{title, length, std::vector<char>(length + 2), nullptr};
-    EnumWindows(take_if_dialog, reinterpret_cast<LPARAM>(&search));
-    if (search.found == nullptr) {
-        return std::nullopt;
-    }
-    return reinterpret_cast<DialogHandle>(search.found);
+ScreenRect rect_of(const RECT &r) {
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
-std::optional<ClientArea> client_area(DialogHandle window) {
-    HWND hwnd = reinterpret_cast<HWND>(window);
-    if (!IsWindow(hwnd)) {
-        return std::nullopt;
-    }
-    POINT origin = {0, 0};
-    RECT client;
-    if (!ClientToScreen(hwnd, &origin) || !GetClientRect(hwnd, &client)) {
-        return std::nullopt;
-    }
-    return ClientArea{{origin.x, origin.y}, client.right - client.left, client.bottom - client.top};
-}
-
-// Copied with BitBlt from the window's own DC rather than through PrintWindow: PrintWindow has
-// the dialog draw itself once more into a DC of ours (WM_PRINT, WM_PRINTCLIENT), which Wine
-// can't do across processes (it returns success and a black picture) and which a program that
-// draws only on WM_PAINT doesn't answer; BitBlt reads the pixels the dialog has drawn. Where
-// the desktop composes windows (Windows since Vista, always since 8; an X compositing manager
-// under Wine), that includes the parts another window covers.
-std::vector<Pixel> client_pixels(DialogHandle window, ClientArea area) {
-    HWND hwnd = reinterpret_cast<HWND>(window);
-    if (area.width <= 0 || area.height <= 0 || !IsWindow(hwnd)) {
+// The client area's pixels, copied with BitBlt from the window's own DC rather than through
+// PrintWindow: PrintWindow has the dialog draw itself once more into a DC of ours (WM_PRINT,
+// WM_PRINTCLIENT), which Wine can't do across processes (it returns success and a black picture)
+// and which a program that draws only on WM_PAINT doesn't answer; BitBlt reads the pixels the
+// dialog has drawn. Where the desktop does not compose, what other windows cover reads as their
+// pixels.
+std::vector<Pixel> read_pixels(HWND window, ClientArea area) {
+    if (area.width <= 0 || area.height <= 0) {
         return {};
     }
-    HDC window_dc = GetDC(hwnd);
+    HDC window_dc = GetDC(window);
     if (window_dc == nullptr) {
         return {};
     }
@@ -116,14 +127,89 @@ std::vector<Pixel> client_pixels(DialogHandle window, ClientArea area) {
     if (bitmap != nullptr) {
         DeleteObject(bitmap);
     }
-    ReleaseDC(hwnd, window_dc);
+    ReleaseDC(window, window_dc);
     return pixels;
 }
 
-bool window_receives_click(DialogHandle window, ScreenPoint point) {
-    HWND hwnd = reinterpret_cast<HWND>(window);
+} // namespace
+
+const char *open_desktop() {
+    HMODULE user32 = GetModuleHandleA("user32.dll");
+    later.window_dpi_context =
+        look_up<GetWindowDpiAwarenessContextCall>(user32, "GetWindowDpiAwarenessContext");
+    later.set_thread_dpi_context =
+        look_up<SetThreadDpiAwarenessContextCall>(user32, "SetThreadDpiAwarenessContext");
+    // From the system folder only, never a DLL of that name beside the program.
+    HMODULE dwm = LoadLibraryExA("dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    later.composition_enabled =
+        look_up<DwmIsCompositionEnabledCall>(dwm, "DwmIsCompositionEnabled");
+    later.window_attribute = look_up<DwmGetWindowAttributeCall>(dwm, "DwmGetWindowAttribute");
+    return nullptr;
+}
+
+// Each top-level window in z-order rather than FindWindowA, which compares titles without
+// regard to case and returns one window only: a hidden window of the same title (one a program
+// keeps for reuse) would hide a visible dialog behind it for good.
+WindowSearch find_window(const char *title) {
+    const std::size_t length = std::strlen(title);
+    WindowSearchState search{title, length, std::vector<char>(length + 2), nullptr};
+    EnumWindows(take_if_dialog, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) {
+        return {Link::up, std::nullopt};
+    }
+    return {Link::up, reinterpret_cast<DialogHandle>(search.found)};
+}
+
+WindowView view_window(DialogHandle handle) {
+    HWND window = reinterpret_cast<HWND>(handle);
+    WindowView view;
+    POINT origin = {0, 0};
+    RECT client;
+    if (!IsWindow(window) || !ClientToScreen(window, &origin) || !GetClientRect(window, &client)) {
+        return view; // gone
+    }
+    view.area = {{origin.x, origin.y}, client.right - client.left, client.bottom - client.top};
+    view.pixels = read_pixels(window, view.area);
+    view.screen = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                   GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    for (HWND w = GetWindow(window, GW_HWNDPREV); w != nullptr; w = GetWindow(w, GW_HWNDPREV)) {
+        RECT r;
+        if (in_view(w) && GetWindowRect(w, &r)) {
+            view.above.push_back(rect_of(r));
+        }
+    }
+    BOOL composes = FALSE;
+    view.composes = later.composition_enabled != nullptr &&
+                    later.composition_enabled(&composes) == S_OK && composes;
+    view.state = IsWindow(window) ? WindowView::State::shown : WindowView::State::gone;
+    return view;
+}
+
+ClickTaker who_takes_click(DialogHandle handle, ScreenPoint point) {
+    HWND window = reinterpret_cast<HWND>(handle);
+    if (!IsWindow(window)) {
+        return ClickTaker::gone;
+    }
     HWND hit = WindowFromPoint(POINT{point.x, point.y});
-    return hit != nullptr && (hit == hwnd || IsChild(hwnd, hit));
+    return hit != nullptr && (hit == window || IsChild(window, hit)) ? ClickTaker::window
+                                                                     : ClickTaker::other;
+}
+
+WindowSpace speak_window_space(DialogHandle handle) {
+    if (later.window_dpi_context == nullptr || later.set_thread_dpi_context == nullptr) {
+        return {0};
+    }
+    const DpiContext context = later.window_dpi_context(reinterpret_cast<HWND>(handle));
+    if (context == nullptr) {
+        return {0};
+    }
+    return {reinterpret_cast<std::uintptr_t>(later.set_thread_dpi_context(context))};
+}
+
+void leave_window_space(WindowSpace space) {
+    if (space.previous != 0) {
+        later.set_thread_dpi_context(reinterpret_cast<DpiContext>(space.previous));
+    }
 }
 
 ScreenPoint pointer_position() {
@@ -132,8 +218,8 @@ ScreenPoint pointer_position() {
     return {position.x, position.y};
 }
 
-void move_pointer(ScreenPoint to) {
-    SetCursorPos(to.x, to.y);
+bool move_pointer(ScreenPoint to) {
+    return SetCursorPos(to.x, to.y) != 0;
 }
 
 void left_button_down() {

@@ -13,78 +13,158 @@ std::int32_t middle(Span span) {
     return span.begin + (span.end - span.begin) / 2;
 }
 
-// Why a picture of the dialog shows no grid: a dialog just mapped may not have drawn itself
-// yet; part of it may be hidden (under another window, off the screen), which may be what hides
-// the grid; or it shows something else.
-Refusal why_no_grid(const std::vector<Pixel> &pixels) {
-    if (std::find(pixels.begin(), pixels.end(), UNREAD_PIXEL) != pixels.end()) {
-        return Refusal::covered;
+// What of the client area can't be seen, and why: pixels under the windows above the dialog
+// (their own, unless the desktop composes) and off the screen become UNREAD_PIXEL.
+struct Unseen {
+    bool covered = false;
+    bool off_screen = false;
+};
+
+// Marks the client-area rectangle [x0, x1) x [y0, y1) unseen, clipped to the area.
+void mark(std::vector<Pixel> &pixels, const ClientArea &area, std::int32_t x0, std::int32_t y0,
+          std::int32_t x1, std::int32_t y1) {
+    x0 = std::clamp(x0, 0, area.width);
+    x1 = std::clamp(x1, 0, area.width);
+    y0 = std::clamp(y0, 0, area.height);
+    y1 = std::clamp(y1, 0, area.height);
+    for (std::int32_t y = y0; y < y1 && x0 < x1; ++y) {
+        std::fill_n(pixels.begin() + std::ptrdiff_t(y) * area.width + x0, x1 - x0, UNREAD_PIXEL);
     }
-    if (std::all_of(pixels.begin(), pixels.end(), [&](Pixel p) { return p == pixels[0]; })) {
-        return Refusal::undrawn;
+}
+
+Unseen mark_unseen(std::vector<Pixel> &pixels, const WindowView &view) {
+    const ClientArea &area = view.area;
+    Unseen unseen;
+    const auto to_client = [&](const ScreenRect &r) {
+        return ScreenRect{r.x - area.origin.x, r.y - area.origin.y, r.width, r.height};
+    };
+    if (!view.composes) {
+        for (const ScreenRect &r : view.above) {
+            const ScreenRect c = to_client(r);
+            if (c.x < area.width && c.y < area.height && c.x + c.width > 0 && c.y + c.height > 0) {
+                mark(pixels, area, c.x, c.y, c.x + c.width, c.y + c.height);
+                unseen.covered = true;
+            }
+        }
     }
-    return Refusal::no_grid;
+    // Off the screen: every strip of the client area beyond one of the screen's edges.
+    const ScreenRect s = to_client(view.screen);
+    const std::int32_t big = std::max(area.width, area.height) + 1;
+    unseen.off_screen =
+        s.x > 0 || s.y > 0 || s.x + s.width < area.width || s.y + s.height < area.height;
+    mark(pixels, area, -big, -big, s.x, area.height + big);
+    mark(pixels, area, s.x + s.width, -big, area.width + big, area.height + big);
+    mark(pixels, area, -big, -big, area.width + big, s.y);
+    mark(pixels, area, -big, s.y + s.height, area.width + big, area.height + big);
+    // What the platform itself could not read, where neither explains it.
+    if (!unseen.covered && !unseen.off_screen &&
+        std::find(pixels.begin(), pixels.end(), UNREAD_PIXEL) != pixels.end()) {
+        unseen.covered = true;
+    }
+    return unseen;
+}
+
+// Why what can't be told can't: what is unseen may be what hides it.
+Refusal hidden_or(Unseen unseen, Refusal otherwise) {
+    return unseen.covered ? Refusal::covered : unseen.off_screen ? Refusal::off_screen : otherwise;
+}
+
+// The decision, from what the desktop shows: the cell and the client point that enter the roll,
+// or why there is none.
+std::variant<Aim, Refusal> aim_in(const WindowView &view, Roll roll) {
+    std::vector<Pixel> pixels = view.pixels;
+    const ClientArea &area = view.area;
+    if (area.width <= 0 || area.height <= 0 ||
+        pixels.size() != std::size_t(area.width) * std::size_t(area.height)) {
+        return Refusal::unreadable;
+    }
+    const Unseen unseen = mark_unseen(pixels, view);
+    const Picture picture{pixels.data(), area.width, area.height};
+    const std::optional<DiceGrid> grid = find_dice_grid(picture);
+    if (!grid) {
+        // A dialog just mapped may not have drawn itself yet.
+        const bool one_colour =
+            std::all_of(pixels.begin(), pixels.end(), [&](Pixel p) { return p == pixels[0]; });
+        return hidden_or(unseen, one_colour ? Refusal::undrawn : Refusal::no_grid);
+    }
+    const std::optional<DialogKind> kind = find_dialog_kind(picture, *grid);
+    if (!kind) {
+        return hidden_or(unseen, Refusal::unclear);
+    }
+    const Cell cell = cell_for(roll, *kind);
+    const ClientPoint point = cell_point(*grid, cell);
+    if (pixels[std::size_t(point.y) * std::size_t(area.width) + std::size_t(point.x)] ==
+        UNREAD_PIXEL) {
+        return hidden_or(unseen, Refusal::covered);
+    }
+    return Aim{{area.origin.x + point.x, area.origin.y + point.y}, cell};
+}
+
+std::variant<Aim, Refusal> aim_in_space(DialogHandle dialog, Roll roll) {
+    const WindowView view = view_window(dialog);
+    if (view.state != WindowView::State::shown) {
+        return view.state == WindowView::State::lost ? Refusal::lost : Refusal::gone;
+    }
+    const std::variant<Aim, Refusal> aim = aim_in(view, roll);
+    if (const Aim *at = std::get_if<Aim>(&aim)) {
+        switch (who_takes_click(dialog, at->target)) {
+        case ClickTaker::window:
+            break;
+        case ClickTaker::other:
+            return Refusal::covered;
+        case ClickTaker::gone:
+            return Refusal::gone;
+        case ClickTaker::lost:
+            return Refusal::lost;
+        }
+    }
+    return aim;
 }
 
 } // namespace
 
-std::optional<DialogHandle> find_dice_dialog() {
+Cell cell_for(Roll roll, DialogKind kind) {
+    if (kind == DialogKind::opening) {
+        return {roll.first, roll.second};
+    }
+    return {std::max(roll.first, roll.second), std::min(roll.first, roll.second)};
+}
+
+WindowSearch find_dice_dialog() {
     return find_window(DICE_DIALOG_TITLE);
 }
 
-ClientPoint fixed_point(Roll roll) {
-    return {roll.first * COLUMN_PITCH + COLUMN_OFFSET, roll.second * ROW_PITCH + ROW_OFFSET};
+ClientPoint fixed_point(Cell cell) {
+    return {cell.column.face() * COLUMN_PITCH + COLUMN_OFFSET,
+            cell.row.face() * ROW_PITCH + ROW_OFFSET};
 }
 
-std::optional<ClientPoint> roll_point(const std::optional<DiceGrid> &grid, std::int32_t width,
-                                      std::int32_t height, Roll roll) {
-    if (!is_dice_roll(roll)) {
-        return std::nullopt;
-    }
-    const ClientPoint fixed = fixed_point(roll);
-    if (!grid) {
-        if (inside(fixed.x, {0, width}) && inside(fixed.y, {0, height})) {
-            return fixed;
-        }
-        return std::nullopt;
-    }
-    const Span column = grid->columns[static_cast<std::size_t>(roll.first - 1)];
-    const Span row = grid->rows[static_cast<std::size_t>(roll.second - 1)];
+ClientPoint cell_point(const DiceGrid &grid, Cell cell) {
+    const Span column = grid.columns[cell.column.index()];
+    const Span row = grid.rows[cell.row.index()];
+    const ClientPoint fixed = fixed_point(cell);
     if (inside(fixed.x, column) && inside(fixed.y, row)) {
         return fixed;
     }
-    return ClientPoint{middle(column), middle(row)};
+    return {middle(column), middle(row)};
 }
 
-std::variant<ScreenPoint, Refusal> aim_roll(DialogHandle dialog, Roll roll) {
-    const std::optional<ClientArea> area = client_area(dialog);
-    if (!area) {
-        return Refusal::gone;
-    }
-    const std::vector<Pixel> pixels = client_pixels(dialog, *area);
-    std::optional<DiceGrid> grid;
-    if (!pixels.empty()) {
-        grid = find_dice_grid({pixels.data(), area->width, area->height});
-        if (!grid) {
-            return why_no_grid(pixels);
-        }
-    }
-    const std::optional<ClientPoint> point = roll_point(grid, area->width, area->height, roll);
-    if (!point) {
-        return Refusal::off_dialog;
-    }
-    const ScreenPoint target{area->origin.x + point->x, area->origin.y + point->y};
-    if (!window_receives_click(dialog, target)) {
-        // A dialog that went away meanwhile receives no click either.
-        return client_area(dialog) ? Refusal::covered : Refusal::gone;
-    }
-    return target;
+std::variant<Aim, Refusal> aim_roll(DialogHandle dialog, Roll roll) {
+    const WindowSpace space = speak_window_space(dialog);
+    const std::variant<Aim, Refusal> aim = aim_in_space(dialog, roll);
+    leave_window_space(space);
+    return aim;
 }
 
-void enter_roll(ScreenPoint target) {
+void enter_roll(DialogHandle dialog, ScreenPoint target) {
+    // Saved and put back in the thread's own space, the screen's pixels: exactly where it was.
     const ScreenPoint saved = pointer_position();
-    move_pointer(target);
-    left_button_down();
-    left_button_up();
+    const WindowSpace space = speak_window_space(dialog);
+    // A press where the pointer could not be moved to would land wherever the user left it.
+    if (move_pointer(target)) {
+        left_button_down();
+        left_button_up();
+    }
+    leave_window_space(space);
     move_pointer(saved);
 }

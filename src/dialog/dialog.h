@@ -1,18 +1,18 @@
-// Finding GNU Backgammon's dice dialog and clicking a roll into it.
+// Finding GNU Backgammon's dice dialog, deciding where a roll is clicked into it, and clicking.
 #pragma once
 
 #include "dialog/desktop.h"
+#include "dialog/dialog_kind.h"
 #include "dialog/dice_grid.h"
 #include "feeder/roll.h"
 
 #include <cstdint>
-#include <optional>
 #include <variant>
 
 inline constexpr char DICE_DIALOG_TITLE[] = "GNU Backgammon - Dice";
 
 // The fixed points of the dice grid at the size where its cells are 75 x 45 pixels, relative
-// to the client-area origin: the larger die picks the column, the smaller the row.
+// to the client-area origin: the cell's column die picks x, its row die y.
 inline constexpr std::int32_t COLUMN_PITCH = 75;
 inline constexpr std::int32_t ROW_PITCH = 45;
 inline constexpr std::int32_t COLUMN_OFFSET = 30;
@@ -24,34 +24,52 @@ struct ClientPoint {
     std::int32_t y;
 };
 
-std::optional<DialogHandle> find_dice_dialog();
+// A cell of the dice grid: the die of its column (1 at the left) and of its row (1 at the top).
+struct Cell {
+    Die column;
+    Die row;
+};
 
-// The roll's fixed point.
-ClientPoint fixed_point(Roll roll);
+// The cell that enters `roll` into a dialog of `kind`: for a later roll the larger die's column
+// and the smaller die's row, whichever was written first; for the opening roll the first die's
+// column (player 0's) and the second die's row (player 1's), as written.
+Cell cell_for(Roll roll, DialogKind kind);
 
-// Where in a client area of `width` x `height` the roll is clicked: with a grid, the fixed point
-// when it lies in the roll's cell, else the cell's centre; without one, the fixed point when it
-// lies in the client area. Nothing when there is no point to click, or the roll is not two
-// dice from 1 to 6.
-std::optional<ClientPoint> roll_point(const std::optional<DiceGrid> &grid, std::int32_t width,
-                                      std::int32_t height, Roll roll);
+WindowSearch find_dice_dialog();
+
+// The cell's fixed point.
+ClientPoint fixed_point(Cell cell);
+
+// Where in the grid the cell is clicked: its fixed point when that lies in the cell, else the
+// cell's centre.
+ClientPoint cell_point(const DiceGrid &grid, Cell cell);
 
 // Why a roll can't be clicked now.
 enum class Refusal {
-    gone,      // the dialog has gone
-    undrawn,   // the dialog has drawn nothing yet (its picture is of one colour)
-    covered,   // a click at the roll's point would reach another window, or the grid can't be
-               // found where part of the dialog is hidden (under another window, off the screen)
-    no_grid,   // the dialog's picture shows no dice grid
-    off_dialog // the pixels can't be read, and the fixed point is off the client area
+    gone,       // the dialog has gone
+    lost,       // the desktop is lost
+    undrawn,    // the dialog has drawn nothing yet (its picture is of one colour)
+    unreadable, // the dialog's pixels can't be read
+    covered,    // another window lies over the roll's cell, or over so much of the dialog that
+                // its grid or its kind can't be told
+    off_screen, // the same, where the screen's edge cuts the dialog off
+    no_grid,    // the dialog's picture shows no dice grid
+    unclear     // the grid is in view, but not whether it asks for the opening roll
 };
 
-// Where on the screen a click enters the roll into the dialog, or why there is no such point
-// now: reads the dialog's pixels, finds its grid, picks the roll's point (roll_point) and
-// checks that a click there would reach the dialog. Only when the pixels can't be read at all
-// is the fixed point taken without a grid: in a picture without one it would be a guess, and at
-// most sizes of the dialog another roll's cell. Moves and presses nothing.
-std::variant<ScreenPoint, Refusal> aim_roll(DialogHandle dialog, Roll roll);
+// Where on the screen a click enters the roll, and the cell it lands in.
+struct Aim {
+    ScreenPoint target;
+    Cell cell;
+};
 
-// Clicks `target` with the left button and puts the pointer back where it was.
-void enter_roll(ScreenPoint target);
+// Where a click enters the roll into the dialog, or why there is no such point now: reads the
+// dialog's pixels, counts as unseen what lies off the screen and (unless the desktop composes)
+// under the windows above it, finds the grid and the dialog's kind, takes the cell's point and
+// checks that a click there would reach the dialog. Never a point without a grid found around
+// it. Speaks the dialog's coordinate space throughout; moves and presses nothing.
+std::variant<Aim, Refusal> aim_roll(DialogHandle dialog, Roll roll);
+
+// Clicks `target` (in the dialog's space, as aim_roll gave it) with the left button, and puts
+// the pointer back exactly where it was.
+void enter_roll(DialogHandle dialog, ScreenPoint target);

@@ -238,7 +238,7 @@ std::optional<DiceGrid> find_dice_grid(Picture picture) {
             continue;
         }
         if (const std::optional<Spans> rows = search.rows(*columns)) {
-            return DiceGrid{*columns, *rows};
+            return DiceGrid{*columns, *rows, background};
         }
     }
     return std::nullopt;

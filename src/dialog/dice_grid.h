@@ -13,11 +13,13 @@ struct Span {
     std::int32_t end;
 };
 
-// The cells' columns, left to right, and rows, top to bottom, in client-area pixels. The cell
-// of column c and row r (from 1) shows the dice c and r.
+// The cells' columns, left to right, and rows, top to bottom, in client-area pixels, and the
+// colour of the background between them. The cell of column c and row r (from 1) shows the dice
+// c and r.
 struct DiceGrid {
     std::array<Span, 6> columns;
     std::array<Span, 6> rows;
+    Pixel background;
 };
 
 // A picture of a client area: width * height pixels, the top row first.

@@ -1,8 +1,30 @@
 #include "feeder/dice_source.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace {
+
+// Why something that exists is no dice file.
+std::string not_a_file(const struct stat &status) {
+    return S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "Not a regular file";
+}
+
+// stat(), but a folder named with a separator at the end ("rolls/") is found on Windows too,
+// whose C library finds nothing by such a name.
+bool path_status(const char *path, struct stat &status) {
+    if (stat(path, &status) == 0) {
+        return true;
+    }
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\')) {
+        trimmed.pop_back();
+    }
+    return trimmed != path && stat(trimmed.c_str(), &status) == 0;
+}
 
 bool is_digit(int c) {
     return c >= '0' && c <= '9';
@@ -32,10 +54,20 @@ std::optional<std::int32_t> read_number(std::FILE *stream) {
 
 } // namespace
 
-std::optional<DiceSource> open_dice_source(const char *path) {
+std::variant<DiceSource, OpenFailure> open_dice_source(const char *path) {
+    // Looked at before it is opened: opening a pipe would wait for a writer.
+    struct stat status;
+    if (path_status(path, status) && !S_ISREG(status.st_mode)) {
+        return OpenFailure{not_a_file(status)};
+    }
     std::FILE *stream = std::fopen(path, "r");
     if (stream == nullptr) {
-        return std::nullopt;
+        return OpenFailure{std::strerror(errno)};
+    }
+    // And again once open, in case it was replaced in between.
+    if (fstat(fileno(stream), &status) == 0 && !S_ISREG(status.st_mode)) {
+        std::fclose(stream);
+        return OpenFailure{not_a_file(status)};
     }
     // Unbuffered, so that a file edited in place is read as it now is, not as it was when a
     // buffer was filled; at one number a second the extra reads cost nothing.

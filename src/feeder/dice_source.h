@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <variant>
 
 inline constexpr char DICE_FILE_NAME[] = "dicefile.txt";
 
@@ -11,9 +13,16 @@ struct DiceSource {
     std::FILE *stream;
 };
 
+// Why the dice file can't be opened, in the system's words ("No such file or directory", "Is a
+// directory").
+struct OpenFailure {
+    std::string reason;
+};
+
 // Opens the dice file (DICE_FILE_NAME in the working directory unless another is named) for
-// reading; nothing when it can't be opened.
-std::optional<DiceSource> open_dice_source(const char *path = DICE_FILE_NAME);
+// reading. Only a regular file can be: a folder, a pipe or a device can't, and opening one
+// neither blocks nor reads from it.
+std::variant<DiceSource, OpenFailure> open_dice_source(const char *path = DICE_FILE_NAME);
 
 // The next number of the file. Anything that is not a decimal digit separates numbers; once the
 // end has been met the file is read again from its start. A number too long for 32 bits is

@@ -1,13 +1,35 @@
 #include "feeder/feeder.h"
 
-#include "dialog/dialog.h"
 #include "feeder/console.h"
 
 #include <cstdint>
-#include <optional>
 #include <variant>
 
 namespace {
+
+constexpr char LOST_LINE[] = "Lost the connection to the X server\n"; // no other desktop is lost
+
+// What a roll that waits for this reason says, after "Roll 35 waits: "; nothing for a reason
+// that passes at the next poll by itself.
+const char *waits_because(Refusal refusal) {
+    switch (refusal) {
+    case Refusal::covered:
+        return "another window covers its point in the dialog";
+    case Refusal::off_screen:
+        return "part of the dialog is off the screen";
+    case Refusal::no_grid:
+        return "no dice grid found in the dialog";
+    case Refusal::unreadable:
+        return "the dialog's pixels can't be read";
+    case Refusal::unclear:
+        return "can't tell the opening roll's dialog from a later one";
+    case Refusal::gone:
+    case Refusal::undrawn:
+    case Refusal::lost:
+        break;
+    }
+    return nullptr;
+}
 
 // The next roll to enter: the one waiting, else one from the file. Nothing, after saying why,
 // when the file gives none.
@@ -20,60 +42,72 @@ std::optional<Roll> next_roll(Feeder &feeder, std::FILE *out) {
         std::fputs("No rolls in dice file\n", out);
         return std::nullopt;
     }
-    const Roll roll = decode_roll(*value);
-    if (!is_dice_roll(roll)) {
-        // The dialog has no point for it: say so and click nothing.
+    const std::optional<Roll> roll = decode_roll(*value);
+    if (!roll) {
+        // The dialog has no cell for it: say so and click nothing.
         std::fprintf(out, "Not a roll: %u\n", static_cast<unsigned>(*value));
-        return std::nullopt;
     }
     return roll;
 }
 
 } // namespace
 
-void poll_once(Feeder &feeder, std::FILE *out) {
-    const std::optional<DialogHandle> dialog = find_dice_dialog();
-    if (!dialog) {
-        return;
+bool poll_once(Feeder &feeder, std::FILE *out) {
+    const WindowSearch search = find_dice_dialog();
+    if (search.link == Link::lost) {
+        std::fputs(LOST_LINE, out);
+        std::fflush(out);
+        return false;
+    }
+    if (!search.window) {
+        return true;
     }
     const std::optional<Roll> roll = next_roll(feeder, out);
     if (roll) {
-        const std::variant<ScreenPoint, Refusal> aim = aim_roll(*dialog, *roll);
-        const Refusal *refusal = std::get_if<Refusal>(&aim);
-        // The roll waits for a poll that can click it. A dialog that has gone, or has not drawn
-        // itself yet, is as if the poll had not found it: nothing to say.
-        feeder.waiting = refusal ? roll : std::nullopt;
-        if (!refusal) {
-            std::fprintf(out, "Rolled: %d%d \n", roll->first, roll->second);
+        const std::variant<Aim, Refusal> aim = aim_roll(*search.window, *roll);
+        if (const Aim *at = std::get_if<Aim>(&aim)) {
+            feeder.waiting.reset();
+            feeder.said.reset();
+            std::fprintf(out, "Rolled: %d%d \n", at->cell.column.face(), at->cell.row.face());
             std::fflush(out);
-            enter_roll(std::get<ScreenPoint>(aim));
-        } else if (*refusal == Refusal::covered) {
-            std::fprintf(out, "Roll %d%d waits: another window covers its point in the dialog\n",
-                         roll->first, roll->second);
-        } else if (*refusal == Refusal::no_grid || *refusal == Refusal::off_dialog) {
-            std::fprintf(out, "Roll %d%d waits: no dice grid found in the dialog\n", roll->first,
-                         roll->second);
+            enter_roll(*search.window, at->target);
+        } else {
+            const Refusal refusal = std::get<Refusal>(aim);
+            if (refusal == Refusal::lost) {
+                std::fputs(LOST_LINE, out);
+                std::fflush(out);
+                return false;
+            }
+            // The roll waits for a poll that can click it, and says why once.
+            feeder.waiting = roll;
+            const char *because = waits_because(refusal);
+            if (because != nullptr && feeder.said != refusal) {
+                std::fprintf(out, "Roll %d%d waits: %s\n", roll->first.face(), roll->second.face(),
+                             because);
+                feeder.said = refusal;
+            }
         }
     }
     std::fflush(out);
+    return true;
 }
 
 int run_feeder(const char *dice_file) {
-    std::optional<DiceSource> dice = open_dice_source(dice_file);
-    if (!dice) {
-        std::fputs("Can't open dice file\n", stdout);
+    std::variant<DiceSource, OpenFailure> opened = open_dice_source(dice_file);
+    if (const OpenFailure *failure = std::get_if<OpenFailure>(&opened)) {
+        std::printf("Can't open dice file\n%s: %s\n", dice_file, failure->reason.c_str());
         std::fflush(stdout);
         wait_for_key();
-        return 0;
+        return 1;
     }
     if (const char *error = open_desktop()) {
         std::fputs(error, stdout);
         std::fflush(stdout);
         return 1;
     }
-    Feeder feeder{*dice, std::nullopt};
-    for (;;) {
-        poll_once(feeder, stdout);
+    Feeder feeder{std::get<DiceSource>(opened), std::nullopt, std::nullopt};
+    while (poll_once(feeder, stdout)) {
         pause_seconds(POLL_PAUSE_SECONDS);
     }
+    return 1;
 }

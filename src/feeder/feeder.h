@@ -1,6 +1,7 @@
 // The program: open the dice file, then poll for the dice dialog once a second, forever.
 #pragma once
 
+#include "dialog/dialog.h"
 #include "feeder/dice_source.h"
 #include "feeder/roll.h"
 
@@ -9,18 +10,21 @@
 
 inline constexpr int POLL_PAUSE_SECONDS = 1;
 
-// What the polls share: the dice file, and the roll read from it that no click has entered
-// yet (its point was covered), which the next poll that finds the dialog enters first.
+// What the polls share: the dice file; the roll read from it that no click has entered yet,
+// which the next poll that finds the dialog enters first; and why that roll waits, as last said.
 struct Feeder {
     DiceSource dice;
     std::optional<Roll> waiting;
+    std::optional<Refusal> said;
 };
 
-// Feeds the rolls of the dice file at `dice_file`. Returns only when the tool can't start: 0
-// when the dice file can't be opened (after a key press), 1 when the desktop can't be used.
+// Feeds the rolls of the dice file at `dice_file`. Returns only when the tool can't go on: 1 when
+// the dice file can't be opened (after a key press), the desktop can't be used, or its
+// connection is lost.
 int run_feeder(const char *dice_file);
 
-// One poll without its pause: when the dice dialog is there, takes the waiting roll or reads
-// one number, and either writes "Rolled" to `out` and clicks the roll into the dialog, or
-// writes why it can't and keeps the roll waiting.
-void poll_once(Feeder &feeder, std::FILE *out);
+// One poll without its pause: when the dice dialog is there, takes the waiting roll or reads one
+// number, and either writes "Rolled" to `out` and clicks the roll into the dialog, or keeps the
+// roll waiting and says why (once for each roll and reason). False when the desktop is lost,
+// after saying so.
+bool poll_once(Feeder &feeder, std::FILE *out);

@@ -1,14 +1,13 @@
 #include "feeder/roll.h"
 
-Roll decode_roll(std::int32_t value) {
-    const std::int32_t units = value % 10;
-    const std::int32_t tens = value / 10;
-    if (tens > units) {
-        return {tens, units};
+std::optional<Roll> decode_roll(std::int32_t value) {
+    if (value < 10 || value > 99) {
+        return std::nullopt;
     }
-    return {units, tens};
-}
-
-bool is_dice_roll(Roll roll) {
-    return roll.second >= 1 && roll.first <= 6;
+    const std::optional<Die> first = Die::of(value / 10);
+    const std::optional<Die> second = Die::of(value % 10);
+    if (!first || !second) {
+        return std::nullopt;
+    }
+    return Roll{*first, *second};
 }

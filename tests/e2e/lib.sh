@@ -141,16 +141,18 @@ expect_cells() {
 
 # The cases that read the same on every platform, against a stand-in already started.
 
-# Rolls 53 31 66 and, after a line end, 53 again: clicked in the rolls' cells, in file order,
-# every press released, the pointer back at one place after every click.
+# Rolls 35 13 66 and, after a line end, 35 again, into a dialog that closes after each click and
+# reopens for a later roll: the opening roll as written (player 0's 3, player 1's 5), then the
+# later ones larger die first, in file order; every press released, the pointer back at one place
+# after every click.
 click_cycle() {
     local before
     before=$(grep -c '^pointer' "$work/clicks" || true)
     start_feeder '35\n13\n66\n'
     wait_for "$work/clicks" '^pointer' $((before + 4)) "$patience"
     stop_feeder
-    expect_lines 'Rolled: 53 ' 'Rolled: 31 ' 'Rolled: 66 ' 'Rolled: 53 '
-    expect_cells '5 3\n3 1\n6 6\n5 3'
+    expect_lines 'Rolled: 35 ' 'Rolled: 31 ' 'Rolled: 66 ' 'Rolled: 53 '
+    expect_cells '3 5\n3 1\n6 6\n5 3'
     [ "$(grep -c '^release' "$work/clicks")" = 4 ] || fail "not every press was released"
     [ "$(grep '^pointer' "$work/clicks" | sort -u | wc -l)" = 1 ] ||
         fail "the pointer was not put back"
@@ -177,27 +179,46 @@ lines_for() {
     expect_cells "$cells"
 }
 
-# nothing_entered SECONDS: with a roll in the file, in SECONDS the feeder prints and clicks
-# nothing (the stand-in is not a dialog to click).
-nothing_entered() {
-    start_feeder '35'
-    sleep "$1"
+# passed_over MODE FIRST_LINE: a stand-in of MODE (unmapped, iconified, hidden, minimised: a
+# dialog that is not in view) at (200, 150), once it has logged FIRST_LINE, and a dialog in view
+# at (700, 150). Rolls 53 21 64 11 go to the one
+# in view, however many polls pass the other over; once the other is shown (show_standin, which
+# the sourcing script defines) and on top, the next roll goes to it. Every roll printed is
+# pressed once, in file order, into one of them.
+passed_over() {
+    start_standin "$1" "$2"
+    "${launcher[@]}" "$standin" stay 700 150 "$work/shown" &
+    pids+=($!)
+    wait_for "$work/shown" '^\(mapped\|pointer\)' 1 10
+    start_feeder '53 21 64 11'
+    wait_for "$work/shown" '^release' 2 "$patience"
+    grep -q '^press' "$work/clicks" && fail "a dialog not in view was clicked"
+    show_standin
+    wait_for "$work/clicks" '^release' 1 "$patience"
     stop_feeder
-    expect_lines
-    expect_cells ''
+    # The presses of both, in the order they came (the stand-ins' clocks are the machine's).
+    local pressed printed
+    pressed=$(awk '$1 == "press" { print $5, $6 $7 }' "$work/shown" "$work/clicks" | sort -n |
+        awk '{ print $2 }' | tr '\n' ' ')
+    printed=$(sed -n 's/^Rolled: \([1-6][1-6]\) \r\{0,1\}$/\1/p' "$work/out" | tr '\n' ' ')
+    [ "$pressed" = "$printed" ] || fail "printed $printed, pressed $pressed"
+    case "$printed" in
+    '53 21 '*) ;;
+    *) fail "the rolls did not start with the file's first: $printed" ;;
+    esac
 }
 
 # covered_roll_waits: against a stand-in whose cover lies over cell 5 3 for 3 s and that has
 # logged "covered" (it logs "uncovered" when the cover goes, "cover press" for a press on the
 # cover), rolls 41 53 21. 41, whose cell is in sight, is entered at once (its fixed point lies
-# in cell 5 1 at most sizes); while covered, every poll prints that 53 waits and presses
-# nothing; once uncovered, 53 is entered, then 21: no roll lost or skipped.
+# in cell 5 1 at most sizes); while covered, 53 waits, says so once and presses nothing; once
+# uncovered, 53 is entered, then 21: no roll lost or skipped.
 covered_roll_waits() {
     start_feeder '41 53 21'
     wait_for "$work/clicks" '^release' 3 $((patience + 5))
     stop_feeder
-    expect_waits 'Roll 53 waits: another window covers its point in the dialog' \
-        'Rolled: 41 ' ... 'Rolled: 53 ' 'Rolled: 21 '
+    expect_lines 'Rolled: 41 ' 'Roll 53 waits: another window covers its point in the dialog' \
+        'Rolled: 53 ' 'Rolled: 21 '
     expect_cells '4 1\n5 3\n2 1'
     grep -q '^cover press' "$work/clicks" && fail "a press reached the cover"
     awk '$1 == "uncovered" { gone = 1 } $1 == "press" && $6 " " $7 == "5 3" && !gone { exit 1 }' \
@@ -223,14 +244,20 @@ expect_aimed() {
          END { exit bad }' "$work/clicks" || fail "a press off the point the click rule gives"
 }
 
-# Rolls 11 66 61 53 42, into a dialog that stays open, at whatever size it is drawn: each in
-# its cell, at the point the click rule gives.
+# clicks_into_cells VARIANT: rolls 11 66 16 35 24, into a dialog of VARIANT (opening, later) that
+# stays open, at whatever size it is drawn: each in its cell (the opening roll's as written, a
+# later roll's larger die first), at the point the click rule gives.
 clicks_into_cells() {
     start_feeder '11 66 16 35 24'
     wait_for "$work/clicks" '^release' 5 "$patience"
     stop_feeder
-    expect_lines 'Rolled: 11 ' 'Rolled: 66 ' 'Rolled: 61 ' 'Rolled: 53 ' 'Rolled: 42 '
-    expect_cells '1 1\n6 6\n6 1\n5 3\n4 2'
+    if [ "$1" = opening ]; then
+        expect_lines 'Rolled: 11 ' 'Rolled: 66 ' 'Rolled: 16 ' 'Rolled: 35 ' 'Rolled: 24 '
+        expect_cells '1 1\n6 6\n1 6\n3 5\n2 4'
+    else
+        expect_lines 'Rolled: 11 ' 'Rolled: 66 ' 'Rolled: 61 ' 'Rolled: 53 ' 'Rolled: 42 '
+        expect_cells '1 1\n6 6\n6 1\n5 3\n4 2'
+    fi
     expect_aimed
 }
 

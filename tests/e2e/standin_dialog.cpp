@@ -20,9 +20,11 @@
 //
 //   standin_dialog MODE X Y LOG [APPEARANCES] [OPTIONS]
 // MODE close: the window closes after each click and opens again 300 ms later, as the real
-//             dialog does; random: the same, but it opens again after 0 to 1 s, so that it
-//             appears at random moments of the feeder's poll; stay: it stays open; unmapped: it
-//             is never shown; iconified: it asks the window manager to iconify it once shown;
+//             dialog does: the opening roll's variant first, a later roll's from then on;
+//             random: the same, but it opens again after 0 to 1 s, so that it appears at random
+//             moments of the feeder's poll; stay: it stays open; unmapped: it is never shown
+//             (unless another client maps it); iconified: it asks the window manager to iconify
+//             it when first shown;
 //             flap: it appears and vanishes at random moments, APPEARANCES times (lifetimes 0
 //             to 1.5 s, gaps 0 to 0.2 s), whatever is clicked.
 // X Y: where the window asks to be placed.
@@ -30,8 +32,8 @@
 //   --cell WxH           a cell's size (56x28)
 //   --gap WxH            the background between cells, across and down (4x8)
 //   --at X,Y             the first cell's top-left corner (87,23)
-//   --variant V          opening (label column at the left), later (only a bulb there), or
-//                        blank (no grid)
+//   --variant V          opening (cells coloured by who wins, a label column at the left),
+//                        later (all dice black, only a bulb there), or blank (no grid)
 //   --size WxH           the client area (default: as the grid needs)
 //   --background RRGGBB  the theme's background colour (dcdad5)
 //   --corner R           round the dice's corners, radius R, background showing (0: square)
@@ -217,6 +219,12 @@ int main(int argc, char **argv) {
                  std::to_string(look.gap_x) + " " + std::to_string(look.gap_y));
     }
     const Pixmap picture = draw_dialog(display, look);
+    // What it shows once reopened: a later roll's dialog.
+    Look later_look = look;
+    if (later_look.variant == Variant::opening) {
+        later_look.variant = Variant::later;
+    }
+    const Pixmap later_picture = draw_dialog(display, later_look);
 
     Window window = open_window(args.x, args.y, look, picture, mode != "unmapped");
     if (mode == "unmapped") {
@@ -226,6 +234,9 @@ int main(int argc, char **argv) {
     Clock::time_point check_pointer_at = NEVER;
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<int> reopen_ms(0, 1000);
+
+    // iconified: whether it has asked to be iconified (once: shown again, it stays shown).
+    bool iconified = false;
 
     // The covering window, once opened, and when it goes.
     std::optional<Window> cover;
@@ -265,8 +276,9 @@ int main(int argc, char **argv) {
             }
             if (event.type == MapNotify) {
                 log_line("mapped " + local_ms());
-                if (mode == "iconified") {
+                if (mode == "iconified" && !iconified) {
                     XIconifyWindow(display, window, DefaultScreen(display));
+                    iconified = true;
                 }
                 if (!cover_done) {
                     cover = open_cover(window, *args.cover);
@@ -332,7 +344,7 @@ int main(int argc, char **argv) {
             shown = !shown;
         }
         if (now >= reopen_at) {
-            window = open_window(args.x, args.y, look, picture, true);
+            window = open_window(args.x, args.y, look, later_picture, true);
             reopen_at = NEVER;
         }
         pollfd fd{ConnectionNumber(display), POLLIN, 0};

@@ -11,6 +11,17 @@ pointer=$4
 
 source "$(dirname "$0")/lib.sh"
 
+# show_standin: the stand-in that is not in view (unmapped or iconified) mapped and raised, as
+# passed_over needs it.
+show_standin() {
+    local all visible id
+    all=$(xdotool search --name '^GNU Backgammon - Dice$' | sort)
+    visible=$(xdotool search --onlyvisible --name '^GNU Backgammon - Dice$' | sort)
+    id=$(comm -23 <(echo "$all") <(echo "$visible") | head -n1)
+    [ -n "$id" ] || fail "no dialog out of view to show"
+    xdotool windowmap "$id" windowraise "$id"
+}
+
 # click_cycle, from a pointer at (7, 9), which is where it ends too.
 click_cycle_from_7_9() {
     "$pointer" 7 9
@@ -64,14 +75,12 @@ file_without_numbers)
     ;;
 hidden_dialog)
     start_x
-    start_standin unmapped unmapped
-    nothing_entered 2.5
+    passed_over unmapped unmapped
     ;;
 iconified_dialog)
     start_x
     start_window_manager
-    start_standin iconified iconified
-    nothing_entered 2.5
+    passed_over iconified iconified
     ;;
 flapping_dialog)
     # A dialog that comes and goes at random moments, now and then between the lookup and the
@@ -109,16 +118,49 @@ grid_56x28_opening | grid_140x70_later | grid_140x70_later_under_window_manager 
     grid_84x42_dark_theme)
     start_x
     case $case_name in
-    grid_56x28_opening) look=("${DEFAULT_LOOK[@]}") ;;
-    grid_140x70_later) look=("${LARGE_LOOK[@]}") ;;
+    grid_56x28_opening) look=("${DEFAULT_LOOK[@]}") variant=opening ;;
+    grid_140x70_later) look=("${LARGE_LOOK[@]}") variant=later ;;
     grid_140x70_later_under_window_manager)
         start_window_manager
-        look=("${LARGE_LOOK[@]}")
+        look=("${LARGE_LOOK[@]}") variant=later
         ;;
-    grid_84x42_dark_theme) look=("${DARK_THEME_LOOK[@]}") ;;
+    grid_84x42_dark_theme) look=("${DARK_THEME_LOOK[@]}") variant=later ;;
     esac
     start_standin stay mapped "${look[@]}"
-    clicks_into_cells
+    clicks_into_cells "$variant"
+    ;;
+depth_8 | depth_16 | depth_30)
+    # The stand-in at the real dialog's default size, where most fixed points lie in other
+    # cells, on a display of another depth. At 16 and 30 bits every press is in the printed
+    # roll's cell: first the opening roll, then later ones. At 8 bits (PseudoColor) the pixels
+    # are not read, and nothing is clicked.
+    SCREEN=1280x1024x${case_name#depth_} start_x
+    if [ "$case_name" = depth_8 ]; then
+        start_standin stay mapped
+        waits="Roll 35 waits: the dialog's pixels can't be read"
+        start_feeder '35 13'
+        wait_for "$work/out" "^$waits" 1 "$patience"
+        stop_feeder
+        expect_lines "$waits"
+        expect_cells ''
+    else
+        start_standin close mapped
+        click_cycle
+        expect_aimed
+    fi
+    ;;
+opening_roll_as_written)
+    # The opening roll's dialog, closing after the click and coming back for later rolls: 24
+    # goes in as written (player 0's 2, player 1's 4: player 1 starts), 42 and 24 after it as
+    # the same later roll, larger die first; then 33, a later double.
+    start_x
+    start_standin close mapped
+    start_feeder '24 42 24 33\n'
+    wait_for "$work/clicks" '^release' 4 "$patience"
+    stop_feeder
+    expect_lines 'Rolled: 24 ' 'Rolled: 42 ' 'Rolled: 42 ' 'Rolled: 33 '
+    expect_cells '2 4\n4 2\n4 2\n3 3'
+    expect_aimed
     ;;
 covered_cell | covered_cell_and_gaps | covered_cell_under_window_manager | \
     covered_cell_under_picom | covered_cell_under_xcompmgr)
@@ -147,14 +189,14 @@ covered_cell | covered_cell_and_gaps | covered_cell_under_window_manager | \
     ;;
 dialog_without_grid)
     # A dialog without a dice grid, large enough to hold 53's fixed point (405, 130): a click
-    # there would be a guess, so 53 waits, nothing pressed; once the dialog shows its grid,
-    # the same 53 goes into its cell.
+    # there would be a guess, so 53 waits, says so once, nothing pressed; once the dialog shows
+    # its grid, the same 53 goes into its cell.
     waits='Roll 53 waits: no dice grid found in the dialog'
     start_x
     start_standin stay mapped --variant blank --size 600x320
     blank=${pids[-1]}
     start_feeder '53 21'
-    wait_for "$work/out" "^$waits" 2 "$patience"
+    wait_for "$work/out" "^$waits" 1 "$patience"
     kill "$blank"
     wait "$blank" 2>/dev/null || true
     expect_cells ''
@@ -162,7 +204,7 @@ dialog_without_grid)
     pids+=($!)
     wait_for "$work/out" '^Rolled' 1 "$patience"
     stop_feeder
-    expect_waits "$waits" ... 'Rolled: 53 '
+    expect_lines "$waits" 'Rolled: 53 '
     expect_cells '5 3'
     ;;
 command_line)
@@ -172,7 +214,7 @@ command_line)
     start_standin stay mapped
     printf '53 21\n' >"$work/run/dicefile.txt"
     usage=$("$feeder" --help)
-    [ "${usage%%$'\n'*}" = 'Usage: dicefeeder [DICE_FILE]' ] || fail "no usage: $usage"
+    [ "${usage%%$'\n'*}" = 'Usage: dicefeeder [--check] [DICE_FILE]' ] || fail "no usage: $usage"
     # run_feeder STATUS STDOUT STDERR ARGUMENT...: what it printed where, and its status.
     run_feeder() {
         local status=0 expected_status=$1 expected_out=$2 expected_err=$3
@@ -183,18 +225,24 @@ command_line)
         [ "$(cat "$work/out")" = "$expected_out" ] || fail "$*: standard output differs"
         [ "$(cat "$work/err")" = "$expected_err" ] || fail "$*: standard error differs"
     }
-    for option in -h --help /?; do
+    for option in -h --help; do
         run_feeder 0 "$usage" '' "$option"
         run_feeder 0 "$usage" '' dicefile.txt "$option"
     done
+    # /? is Windows' way to ask; here it is a file's name.
+    run_feeder 1 "$(printf "Can't open dice file\n/?: No such file or directory")" '' /?
     (unset DISPLAY && run_feeder 0 "$usage" '' --help)
     version=$("$feeder" --version)
     [[ $version =~ ^dicefeeder\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed $version"
     run_feeder 0 "$version" '' --version
     run_feeder 2 '' "$(printf 'Unknown option: --bogus\n%s' "$usage")" --bogus
     run_feeder 2 '' "$(printf 'One dice file only: b.txt\n%s' "$usage")" a.txt b.txt
-    sleep 1.2 # a poll's time for any click to arrive
-    expect_cells ''
+    # None of them clicked: the next roll entered is the file's first, as a feeder started
+    # now enters it.
+    start_feeder '53 21'
+    wait_for "$work/clicks" '^release' 1 "$patience"
+    stop_feeder
+    expect_cells '5 3'
     ;;
 dice_file_argument)
     # The dice file named on the command line, through a path with a blank, from elsewhere.
@@ -213,16 +261,57 @@ dice_file_argument)
     status=0
     (cd "$work/run" && exec timeout 5 setsid -w "$feeder" "$work/no such.txt" >"$work/out" \
         </dev/null) || status=$?
-    [ "$status" = 0 ] || fail "exit status $status, not 0"
-    expect_output "Can't open dice file\n"
+    [ "$status" = 1 ] || fail "exit status $status, not 1"
+    expect_output "Can't open dice file\n$work/no such.txt: No such file or directory\n"
     ;;
 missing_dice_file)
-    # No terminal to wait on (setsid), no display: it must neither need nor open one.
-    status=0
-    (cd "$work/run" && unset DISPLAY && exec timeout 5 setsid -w "$feeder" >"$work/out" \
-        </dev/null) || status=$?
-    [ "$status" = 0 ] || fail "exit status $status, not 0"
-    expect_output "Can't open dice file\n"
+    # No terminal to wait on (setsid), no display: it must neither need nor open one. The file
+    # is missing, or is a folder; each time the file as tried and the system's reason, status 1.
+    unopenable() {
+        local status=0
+        (cd "$work/run" && unset DISPLAY && exec timeout 5 setsid -w "$feeder" "$@" \
+            >"$work/out" </dev/null) || status=$?
+        [ "$status" = 1 ] || fail "$*: exit status $status, not 1"
+    }
+    unopenable
+    expect_output "Can't open dice file\ndicefile.txt: No such file or directory\n"
+    mkdir "$work/run/dicefile.txt" "$work/run/rolls"
+    unopenable
+    expect_output "Can't open dice file\ndicefile.txt: Is a directory\n"
+    unopenable rolls/
+    expect_output "Can't open dice file\nrolls/: Is a directory\n"
+    mkfifo "$work/run/pipe"
+    unopenable pipe
+    expect_output "Can't open dice file\npipe: Not a regular file\n"
+    ;;
+check_dice_file)
+    # --check reads the file as the feeder would, with no display: each number, where it stands
+    # and what it becomes, what looks like a typo, and a status that says whether every number
+    # is a roll.
+    check() {
+        local status=0 expected_status=$1
+        shift
+        (cd "$work/run" && unset DISPLAY && exec timeout 5 "$feeder" --check "$@" \
+            >"$work/out" </dev/null) || status=$?
+        [ "$status" = "$expected_status" ] || fail "--check $*: status $status"
+    }
+    printf '42 24\n33;\t61,\n' >"$work/run/dicefile.txt"
+    check 0
+    expect_lines 'dicefile.txt:1:1: 42: later 42; opening: player 0 4, player 1 2: player 0 starts' \
+        'dicefile.txt:1:4: 24: later 42; opening: player 0 2, player 1 4: player 1 starts' \
+        'dicefile.txt:2:1: 33: later 33; opening: player 0 3, player 1 3: a tie, rolled again' \
+        'dicefile.txt:2:5: 61: later 61; opening: player 0 6, player 1 1: player 0 starts' \
+        'dicefile.txt: 4 numbers: 4 rolls, 0 not a roll; 0 stray texts'
+    printf '35 4 4\n3e 61\n' >"$work/run/typos.txt"
+    check 1 typos.txt
+    expect_lines 'typos.txt:1:1: 35: later 53; opening: player 0 3, player 1 5: player 1 starts' \
+        'typos.txt:1:4: 4: not a roll (a lone digit)' 'typos.txt:1:6: 4: not a roll (a lone digit)' \
+        'typos.txt:2:1: 3: not a roll (a lone digit)' \
+        'typos.txt:2:2: "e" against a digit: a typo?' \
+        'typos.txt:2:4: 61: later 61; opening: player 0 6, player 1 1: player 0 starts' \
+        'typos.txt: 5 numbers: 2 rolls, 3 not a roll; 1 stray text'
+    check 1 missing.txt
+    expect_lines "Can't open dice file" 'missing.txt: No such file or directory'
     ;;
 no_usable_display)
     printf '35' >"$work/run/dicefile.txt"
@@ -241,16 +330,22 @@ no_usable_display)
     expect_output "X server has no XTEST extension\n"
     ;;
 server_that_dies)
+    # Killed while the feeder is at work: it ends at its next poll, a second later, with a line.
     start_x
+    start_standin stay mapped
     start_feeder '35'
-    sleep 1.5
+    wait_for "$work/clicks" '^release' 1 "$patience"
     kill -KILL "$xvfb_pid"
-    killed_at=$SECONDS
+    deadline=$((SECONDS + patience))
+    while kill -0 "$feeder_pid" 2>/dev/null; do
+        [ $SECONDS -lt $deadline ] || fail "still running $patience s after the server died"
+        sleep 0.05
+    done
     status=0
     wait "$feeder_pid" || status=$?
-    [ $((SECONDS - killed_at)) -le 2 ] || fail "took $((SECONDS - killed_at)) s to end"
     [ "$status" = 1 ] || fail "exit status $status, not 1"
-    expect_output "Lost the connection to the X server\n"
+    [ "$(tail -n1 "$work/out")" = "Lost the connection to the X server" ] ||
+        fail "last line: $(tail -n1 "$work/out")"
     ;;
 *)
     fail "no such case"

@@ -7,7 +7,8 @@
 
 namespace {
 
-// The command line's reading, as "feed FILE", "help", "version" or "mistake: PROBLEM".
+// The command line's reading, as "feed FILE", "check FILE", "help", "version" or
+// "mistake: PROBLEM".
 std::string read(std::vector<const char *> arguments) {
     arguments.insert(arguments.begin(), "dicefeeder");
     const CommandLine command =
@@ -15,6 +16,8 @@ std::string read(std::vector<const char *> arguments) {
     switch (command.action) {
     case CommandLine::Action::feed:
         return "feed " + command.dice_file;
+    case CommandLine::Action::check:
+        return "check " + command.dice_file;
     case CommandLine::Action::help:
         return "help";
     case CommandLine::Action::version:
@@ -36,10 +39,19 @@ TEST(ReadCommandLine, StartsFeedingOnlyWhenAskedTo) {
         {{"--", "-rolls.txt"}, "feed -rolls.txt"},
         {{"-h"}, "help"},
         {{"--help"}, "help"},
+#ifdef _WIN32
         {{"/?"}, "help"},
+#else
+        {{"/?"}, "feed /?"}, // a file's name on Linux
+#endif
         {{"rolls.txt", "--help"}, "help"},
         {{"--version"}, "version"},
         {{"--", "--help"}, "feed --help"},
+        {{"--check"}, "check dicefile.txt"},
+        {{"--check", "rolls.txt"}, "check rolls.txt"},
+        {{"rolls.txt", "--check"}, "check rolls.txt"},
+        {{"--check", "--help"}, "help"},
+        {{"--check", "a.txt", "b.txt"}, "mistake: One dice file only: b.txt"},
         {{"--bogus"}, "mistake: Unknown option: --bogus"},
         {{"-x", "--help"}, "mistake: Unknown option: -x"},
         {{"a.txt", "b.txt"}, "mistake: One dice file only: b.txt"},

@@ -9,143 +9,251 @@
 
 namespace {
 
-std::string text(const std::optional<ClientPoint> &p) {
-    return p ? std::to_string(p->x) + " " + std::to_string(p->y) : "nothing";
+Die die(std::int32_t face) {
+    return *Die::of(face);
 }
 
-// A grid of one size everywhere: cells of `cell` pixels at `pitch`, the first at `left`, `top`.
-DiceGrid grid(std::int32_t left, std::int32_t top, ClientPoint cell, ClientPoint pitch) {
+Cell cell(std::int32_t column, std::int32_t row) {
+    return {die(column), die(row)};
+}
+
+std::string text(ClientPoint p) {
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
+std::string text(Cell c) {
+    return std::to_string(c.column.face()) + std::to_string(c.row.face());
+}
+
+// A grid of one size everywhere: cells of `size` pixels at `pitch`, the first at `left`, `top`.
+DiceGrid grid(std::int32_t left, std::int32_t top, ClientPoint size, ClientPoint pitch) {
     DiceGrid g{};
     for (int i = 0; i < 6; ++i) {
-        g.columns[i] = {left + i * pitch.x, left + i * pitch.x + cell.x};
-        g.rows[i] = {top + i * pitch.y, top + i * pitch.y + cell.y};
+        g.columns[i] = {left + i * pitch.x, left + i * pitch.x + size.x};
+        g.rows[i] = {top + i * pitch.y, top + i * pitch.y + size.y};
     }
     return g;
 }
 
+// The fake's dialog: client area at (200, 150), showing the drawn dialog.
+void show(const DrawnDialog &d) {
+    fake = {};
+    fake.window = 1;
+    fake.view = shown_view({200, 150}, d.width, d.height, draw(d));
+}
+
+std::string aimed(const std::variant<Aim, Refusal> &aim) {
+    if (const Aim *at = std::get_if<Aim>(&aim)) {
+        return text(at->cell) + " at " + std::to_string(at->target.x) + " " +
+               std::to_string(at->target.y);
+    }
+    static const char *const names[] = {"gone",    "lost",       "undrawn", "unreadable",
+                                        "covered", "off_screen", "no_grid", "unclear"};
+    return names[static_cast<int>(std::get<Refusal>(aim))];
+}
+
+bool moved_or_pressed() {
+    for (const std::string &call : fake.calls) {
+        if (call.rfind("move", 0) == 0 || call.rfind("down", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
-TEST(FixedPoint, IsWhereTheGridOfSeventyFiveByFortyFiveHasTheRoll) {
-    const std::pair<Roll, const char *> cases[] = {
-        {{6, 6}, "480 265"}, {{1, 1}, "105 40"}, {{6, 1}, "480 40"}, {{5, 3}, "405 130"}};
-    for (const auto &[roll, expected] : cases) {
-        EXPECT_EQ(text(fixed_point(roll)), expected);
+TEST(CellFor, KeepsTheOpeningRollAsWrittenAndPutsTheLargerDieFirstLater) {
+    struct Case {
+        std::int32_t value;
+        const char *opening, *later;
+    };
+    const Case cases[] = {
+        {42, "42", "42"}, {24, "24", "42"}, {33, "33", "33"}, {16, "16", "61"}, {61, "61", "61"}};
+    for (const Case &c : cases) {
+        const Roll roll = *decode_roll(c.value);
+        EXPECT_EQ(text(cell_for(roll, DialogKind::opening)), c.opening) << c.value;
+        EXPECT_EQ(text(cell_for(roll, DialogKind::later)), c.later) << c.value;
     }
 }
 
-TEST(RollPoint, KeepsTheFixedPointInItsCellElseTakesTheCellsCentre) {
+TEST(CellPoint, KeepsTheFixedPointInItsCellElseTakesTheCellsCentre) {
     const DiceGrid at_75_by_45 = grid(70, 20, {70, 38}, {75, 45});
     const DiceGrid at_default = grid(87, 23, {56, 28}, {60, 36});
     const DiceGrid maximised = grid(110, 30, {140, 70}, {146, 84});
     struct Case {
-        std::optional<DiceGrid> grid;
-        std::int32_t width, height;
-        Roll roll;
+        DiceGrid grid;
+        Cell cell;
         const char *expected;
     };
     const Case cases[] = {
-        {at_75_by_45, 540, 330, {5, 3}, "405 130"},
-        {at_75_by_45, 540, 330, {6, 6}, "480 265"},
-        {at_75_by_45, 540, 330, {1, 1}, "105 40"},
-        {at_default, 449, 276, {1, 1}, "105 40"},
-        {at_default, 449, 276, {5, 3}, "355 109"},
-        {at_default, 449, 276, {6, 6}, "415 217"},
-        {maximised, 995, 600, {5, 3}, "764 233"},
-        {maximised, 995, 600, {6, 1}, "910 65"},
-        // No grid: the fixed point, where the client area has it.
-        {std::nullopt, 540, 330, {6, 6}, "480 265"},
-        {std::nullopt, 449, 276, {6, 5}, "nothing"},
-        {std::nullopt, 540, 265, {6, 6}, "nothing"},
-        {std::nullopt, 481, 266, {6, 6}, "480 265"},
-        {std::nullopt, 480, 265, {6, 6}, "nothing"},
-        // Not two dice from 1 to 6.
-        {at_default, 449, 276, {7, 0}, "nothing"},
-        {std::nullopt, 540, 330, {0, 0}, "nothing"},
+        {at_75_by_45, cell(5, 3), "405 130"}, // fixed points: 75 * column + 30, 45 * row - 5
+        {at_75_by_45, cell(6, 6), "480 265"}, {at_75_by_45, cell(1, 1), "105 40"},
+        {at_75_by_45, cell(2, 4), "180 175"}, // an opening roll's cell below the diagonal
+        {at_default, cell(1, 1), "105 40"},   {at_default, cell(5, 3), "355 109"},
+        {at_default, cell(6, 6), "415 217"},  {at_default, cell(3, 5), "235 181"},
+        {maximised, cell(5, 3), "764 233"},   {maximised, cell(6, 1), "910 65"},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(text(roll_point(c.grid, c.width, c.height, c.roll)), c.expected)
-            << c.roll.first << c.roll.second << " in " << c.width << "x" << c.height;
+        EXPECT_EQ(text(cell_point(c.grid, c.cell)), c.expected) << text(c.cell);
     }
 }
 
-TEST(AimRoll, AimsAtTheRollsCellInTheDialogsOwnPixels) {
-    fake = {};
-    fake.area = ClientArea{{200, 150}, 449, 276};
-    fake.pixels = draw(DrawnDialog{});
-    const auto aim = aim_roll(1, Roll{5, 3});
-    ASSERT_TRUE(std::holds_alternative<ScreenPoint>(aim));
-    EXPECT_EQ(std::get<ScreenPoint>(aim).x, 200 + 355);
-    EXPECT_EQ(std::get<ScreenPoint>(aim).y, 150 + 109);
-    const std::vector<std::string> expected = {"client_area", "client_pixels",
-                                               "window_receives_click 555 259"};
-    EXPECT_EQ(fake.calls, expected);
+TEST(AimRoll, AimsAtTheCellOfTheDialogsKindInItsOwnPixels) {
+    struct Case {
+        bool opening;
+        std::int32_t value;
+        const char *expected;
+    };
+    const Case cases[] = {
+        // The opening roll as written: 24 gives player 0 a 2 (column), player 1 a 4 (row).
+        {true, 24, "24 at 375 295"},
+        {true, 42, "42 at 495 223"},
+        {true, 33, "33 at 435 259"},
+        // A later roll: 24 and 42 are the same roll.
+        {false, 24, "42 at 495 223"},
+        {false, 42, "42 at 495 223"},
+    };
+    for (const Case &c : cases) {
+        DrawnDialog d;
+        d.opening = c.opening;
+        show(d);
+        EXPECT_EQ(aimed(aim_roll(1, *decode_roll(c.value))), c.expected) << c.value;
+        const std::vector<std::string> expected = {
+            "speak_window_space", "view_window", std::string("who_takes_click ") + (c.expected + 6),
+            "leave_window_space"};
+        EXPECT_EQ(fake.calls, expected);
+    }
 }
 
 TEST(AimRoll, RefusesWithoutMovingAnything) {
-    const ClientArea area{{200, 150}, 540, 330};
-    const std::vector<Pixel> blank(540 * 330, 0xdcdad5);
-    std::vector<Pixel> no_grid = blank;
-    fill(no_grid, 540, 20, 20, 100, 30, 0x202020); // a label, and nothing else
-    std::vector<Pixel> part_hidden = blank;
-    part_hidden[540 * 100 + 100] = UNREAD_PIXEL;
+    const DrawnDialog d;
+    const WindowView in_view = shown_view({200, 150}, d.width, d.height, draw(d));
+    std::vector<Pixel> no_grid(std::size_t(d.width) * d.height, d.background);
+    fill(no_grid, d.width, 20, 20, 100, 30, 0x202020); // a label, and nothing else
+    DrawnDialog all_alike; // every cell in one colour, and still a label column
+    all_alike.above = all_alike.diagonal = all_alike.below;
+    // Cell 5-3 of the default look, and the gaps around it, on the screen.
+    const ScreenRect over_53{200 + 327 - 4, 150 + 95 - 4, 64, 36};
     struct Case {
         const char *what;
-        std::optional<ClientArea> area;
-        std::vector<Pixel> pixels;
-        bool covered;
-        Refusal expected;
-        bool vanishes = false;
+        WindowView view;
+        ClickTaker taker;
+        std::int32_t value;
+        const char *expected;
     };
-    const Case cases[] = {
-        {"the dialog has gone", std::nullopt, {}, false, Refusal::gone},
-        {"the dialog goes while the click is checked", area, {}, false, Refusal::gone, true},
-        {"another window covers the point", area, {}, true, Refusal::covered},
-        {"no grid where part of the dialog is hidden", area, part_hidden, false, Refusal::covered},
-        {"nothing drawn yet", area, blank, false, Refusal::undrawn},
-        // The fixed point would be inside, but in a picture without a grid it is a guess.
-        {"a picture without a grid", area, no_grid, false, Refusal::no_grid},
-        {"no pixels, the fixed point off the dialog",
-         ClientArea{{200, 150}, 449, 276},
-         {},
-         false,
-         Refusal::off_dialog},
+    std::vector<Case> cases = {
+        {"the dialog has gone", WindowView{}, ClickTaker::window, 53, "gone"},
+        {"the desktop is lost", in_view, ClickTaker::window, 53, "lost"},
+        {"the click would reach another window", in_view, ClickTaker::other, 53, "covered"},
+        {"the dialog goes while the click is checked", in_view, ClickTaker::gone, 53, "gone"},
+        {"the desktop goes while the click is checked", in_view, ClickTaker::lost, 53, "lost"},
+        // Never a click without a grid found in the pixels: not the fixed point, not a guess.
+        {"no pixels at all", shown_view({200, 150}, d.width, d.height, {}), ClickTaker::window, 53,
+         "unreadable"},
+        {"pixels of the wrong count", shown_view({200, 150}, d.width, d.height, {1, 2, 3}),
+         ClickTaker::window, 53, "unreadable"},
+        {"nothing drawn yet",
+         shown_view({200, 150}, d.width, d.height,
+                    std::vector<Pixel>(std::size_t(d.width) * d.height, d.background)),
+         ClickTaker::window, 53, "undrawn"},
+        {"a picture without a grid", shown_view({200, 150}, d.width, d.height, no_grid),
+         ClickTaker::window, 53, "no_grid"},
+        {"a grid whose kind can't be told",
+         shown_view({200, 150}, d.width, d.height, draw(all_alike)), ClickTaker::window, 53,
+         "unclear"},
     };
+    cases[1].view.state = WindowView::State::lost;
+    // A window above, over 5-3's cell and its gaps: 53 waits, 41 goes in beside it; with a
+    // compositing desktop the dialog's own pixels are there beneath it.
+    WindowView covered = in_view;
+    covered.above = {over_53};
+    cases.push_back({"a window over the cell", covered, ClickTaker::window, 53, "covered"});
+    cases.push_back(
+        {"a window over another cell", covered, ClickTaker::window, 41, "41 at 495 187"});
+    covered.composes = true;
+    cases.push_back(
+        {"a window over the cell, composed", covered, ClickTaker::window, 53, "53 at 555 259"});
+    // Half of the dialog beyond the screen's right edge, the cell of 66 among it.
+    WindowView half_off = in_view;
+    half_off.screen = {0, 0, 200 + 300, 1200};
+    cases.push_back({"the cell off the screen", half_off, ClickTaker::window, 66, "off_screen"});
+    // Above the screen's top: the grid can't be told.
+    WindowView cut_off = in_view;
+    cut_off.screen = {0, 150 + 120, 1600, 1200};
+    cases.push_back({"the grid cut off", cut_off, ClickTaker::window, 11, "off_screen"});
+    // A window over a whole row of cells: the grid can't be told.
+    WindowView row_hidden = in_view;
+    row_hidden.above = {{0, 150 + 90, 1600, 40}};
+    cases.push_back({"a row of cells hidden", row_hidden, ClickTaker::window, 11, "covered"});
     for (const Case &c : cases) {
         fake = {};
-        fake.area = c.area;
-        fake.pixels = c.pixels;
-        fake.covered = c.covered;
-        fake.vanishes = c.vanishes;
-        const auto aim = aim_roll(1, Roll{6, 6});
-        ASSERT_TRUE(std::holds_alternative<Refusal>(aim)) << c.what;
-        EXPECT_EQ(std::get<Refusal>(aim), c.expected) << c.what;
-        for (const std::string &call : fake.calls) {
-            EXPECT_TRUE(call.rfind("move", 0) != 0 && call.rfind("down", 0) != 0) << c.what;
-        }
+        fake.view = c.view;
+        fake.taker = c.taker;
+        EXPECT_EQ(aimed(aim_roll(1, *decode_roll(c.value))), c.expected) << c.what;
+        EXPECT_FALSE(moved_or_pressed()) << c.what;
+        EXPECT_FALSE(fake.in_window_space) << c.what;
     }
-}
-
-TEST(AimRoll, TakesTheFixedPointOnlyWhenThePixelsCantBeRead) {
-    fake = {};
-    fake.area = ClientArea{{200, 150}, 540, 330};
-    const auto aim = aim_roll(1, Roll{5, 3});
-    ASSERT_TRUE(std::holds_alternative<ScreenPoint>(aim));
-    EXPECT_EQ(std::get<ScreenPoint>(aim).x, 605);
-    EXPECT_EQ(std::get<ScreenPoint>(aim).y, 280);
 }
 
 TEST(EnterRoll, ClicksThePointAndPutsThePointerBack) {
     fake = {};
     fake.pointer = {7, 9};
-    enter_roll(ScreenPoint{605, 280});
-    const std::vector<std::string> expected = {"pointer_position", "move 605 280", "down 605 280",
-                                               "up 605 280", "move 7 9"};
+    enter_roll(1, ScreenPoint{605, 280});
+    const std::vector<std::string> expected = {
+        "pointer_position", "speak_window_space", "move 605 280", "down 605 280",
+        "up 605 280",       "leave_window_space", "move 7 9"};
     EXPECT_EQ(fake.calls, expected);
+}
+
+TEST(EnterRoll, PressesNothingWhereThePointerCantBeMoved) {
+    fake = {};
+    fake.stuck = true;
+    enter_roll(1, ScreenPoint{605, 280});
+    for (const std::string &call : fake.calls) {
+        EXPECT_TRUE(call.rfind("down", 0) != 0 && call.rfind("up", 0) != 0) << call;
+    }
+}
+
+// On a scaled Windows display, a dialog that is not DPI-aware lives in a space of its own: its
+// positions and picture at 96 DPI, the screen's at 120 or 144. Read, aimed and clicked in its
+// space, every press lands in the roll's cell on the screen; the pointer comes back exactly.
+TEST(AimAndEnter, LandInTheRollsCellWhereTheDialogsSpaceIsScaled) {
+    for (const double scale : {1.25, 1.5}) {
+        for (const bool opening : {true, false}) {
+            for (const std::int32_t value : {11, 24, 53, 66, 16}) {
+                DrawnDialog d;
+                d.opening = opening;
+                show(d);
+                fake.scale = scale;
+                fake.pointer = {1013, 777}; // in the screen's pixels
+                const Roll roll = *decode_roll(value);
+                const auto aim = aim_roll(1, roll);
+                ASSERT_TRUE(std::holds_alternative<Aim>(aim)) << aimed(aim);
+                enter_roll(1, std::get<Aim>(aim).target);
+                // Where the press landed, on the screen, and the cell's place there.
+                const auto down = std::find_if(fake.calls.begin(), fake.calls.end(),
+                                               [](const std::string &c) { return c[0] == 'd'; });
+                ASSERT_NE(down, fake.calls.end());
+                int x = 0, y = 0;
+                std::sscanf(down->c_str(), "down %d %d", &x, &y);
+                const Cell want = cell_for(roll, opening ? DialogKind::opening : DialogKind::later);
+                const double left = (200 + d.left + (want.column.face() - 1) * 60) * scale;
+                const double top = (150 + d.top + (want.row.face() - 1) * 36) * scale;
+                EXPECT_GE(x, left) << scale << " " << value;
+                EXPECT_LT(x, left + d.cell_width * scale) << scale << " " << value;
+                EXPECT_GE(y, top) << scale << " " << value;
+                EXPECT_LT(y, top + d.cell_height * scale) << scale << " " << value;
+                EXPECT_EQ(fake.calls.back(), "move 1013 777") << scale << " " << value;
+                EXPECT_FALSE(fake.in_window_space);
+            }
+        }
+    }
 }
 
 TEST(FindDiceDialog, LooksForTheWholeTitle) {
     fake = {};
     fake.window = 77;
-    EXPECT_EQ(find_dice_dialog(), DialogHandle{77});
+    EXPECT_EQ(find_dice_dialog().window, DialogHandle{77});
     EXPECT_EQ(fake.calls, std::vector<std::string>{"find_window GNU Backgammon - Dice"});
 }

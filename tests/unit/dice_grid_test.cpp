@@ -72,7 +72,7 @@ TEST(FindDiceGrid, FindsDrawnGridsOfAnySizeAndPlace) {
 TEST(FindDiceGrid, CopesWithCellsLargerThanTheBackground) {
     // Black cells cover more of a maximised dialog than its background does.
     DrawnDialog d{900, 470, 0xdcdad5, 20, 20, 140, 70, 4, 4, false};
-    d.one_colour = true;
+    d.shade = 0;
     EXPECT_EQ(found_spans(find_in(d)), drawn_spans(d));
 }
 

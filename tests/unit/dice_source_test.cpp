@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -95,26 +99,57 @@ class InTempDirectory : public ::testing::Test {
 
 } // namespace
 
+namespace {
+
+std::optional<DiceSource> opened(std::variant<DiceSource, OpenFailure> result) {
+    if (const DiceSource *dice = std::get_if<DiceSource>(&result)) {
+        return *dice;
+    }
+    return std::nullopt;
+}
+
+std::string why_not(std::variant<DiceSource, OpenFailure> result) {
+    if (const DiceSource *dice = std::get_if<DiceSource>(&result)) {
+        std::fclose(dice->stream);
+        return "opened";
+    }
+    return std::get<OpenFailure>(result).reason;
+}
+
+} // namespace
+
 TEST_F(InTempDirectory, OpenDiceSourceOpensTheFileInTheWorkingDirectoryOrTheOneNamed) {
-    EXPECT_FALSE(open_dice_source().has_value());
+    EXPECT_EQ(why_not(open_dice_source()), "No such file or directory");
     write("42\n");
-    std::optional<DiceSource> dice = open_dice_source();
+    std::optional<DiceSource> dice = opened(open_dice_source());
     ASSERT_TRUE(dice.has_value());
     EXPECT_EQ(next_value(*dice), 42);
     std::fclose(dice->stream);
 
     // Or the file named.
     std::ofstream("my rolls.txt") << "53\n";
-    std::optional<DiceSource> named = open_dice_source("my rolls.txt");
+    std::optional<DiceSource> named = opened(open_dice_source("my rolls.txt"));
     ASSERT_TRUE(named.has_value());
     EXPECT_EQ(next_value(*named), 53);
     std::fclose(named->stream);
-    EXPECT_FALSE(open_dice_source("no such folder/rolls.txt").has_value());
+    EXPECT_EQ(why_not(open_dice_source("no such folder/rolls.txt")), "No such file or directory");
+}
+
+TEST_F(InTempDirectory, OpenDiceSourceOpensOnlyARegularFile) {
+    std::filesystem::create_directory("rolls");
+    EXPECT_EQ(why_not(open_dice_source("rolls")), "Is a directory");
+    EXPECT_EQ(why_not(open_dice_source("rolls/")), "Is a directory");
+#ifndef _WIN32
+    // A pipe would block the opening until something writes to it, and can't be read again.
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    EXPECT_EQ(why_not(open_dice_source("pipe")), "Not a regular file");
+    EXPECT_EQ(why_not(open_dice_source("/dev/null")), "Not a regular file");
+#endif
 }
 
 TEST_F(InTempDirectory, NextValueGoesOnFromWhatTheOpenFileNowHolds) {
     write("31 64 52 41 42 43");
-    std::optional<DiceSource> dice = open_dice_source();
+    std::optional<DiceSource> dice = opened(open_dice_source());
     ASSERT_TRUE(dice.has_value());
     EXPECT_EQ(next_value(*dice), 31);
 
@@ -133,10 +168,20 @@ TEST_F(InTempDirectory, NextValueGoesOnFromWhatTheOpenFileNowHolds) {
     write("54\n");
     EXPECT_EQ(next_value(*dice), 54);
 
-    // Replaced by another file: the open one is still read, where the system allows that.
+    // Replaced by another file: the open one is still read. Windows refuses to replace a file
+    // that is open; elsewhere the name now holds the new file, and the open one the old.
     std::ofstream("other.txt") << "33";
     std::error_code replaced;
     std::filesystem::rename("other.txt", DICE_FILE_NAME, replaced);
+#ifndef _WIN32
+    ASSERT_FALSE(replaced) << replaced.message();
+#endif
+    if (!replaced) {
+        std::optional<DiceSource> fresh = opened(open_dice_source());
+        ASSERT_TRUE(fresh.has_value());
+        EXPECT_EQ(next_value(*fresh), 33);
+        std::fclose(fresh->stream);
+    }
     EXPECT_EQ(next_value(*dice), 54);
     std::fclose(dice->stream);
 }

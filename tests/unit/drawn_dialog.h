@@ -17,11 +17,18 @@ struct DrawnDialog {
     std::int32_t cell_height = 28;
     std::int32_t gap_x = 4;
     std::int32_t gap_y = 8;
-    bool label_column = true; // the opening roll's label at the left
+    // The opening roll's dialog: cells above the diagonal in `above`, below it in `below`, on it
+    // in `diagonal`, and a label column at the left. A later roll's: every cell in `below`, and
+    // only the light bulb at the left.
+    bool opening = true;
     int columns = 6;
     int rows = 6;
-    bool one_colour = false; // every die black, as a later roll's dialog has them
     std::int32_t corner = 0; // the radius of each cell's rounded corners
+    Pixel above = 0xdb3535;
+    Pixel below = 0x000009;
+    Pixel diagonal = 0x9c9c9c;
+    Pixel ink = 0x202020;   // the labels' text
+    Pixel shade = 0x0a0a0a; // how much lighter a cell's right die is
 };
 
 inline void fill(std::vector<Pixel> &pixels, std::int32_t width, std::int32_t x, std::int32_t y,
@@ -33,18 +40,22 @@ inline void fill(std::vector<Pixel> &pixels, std::int32_t width, std::int32_t x,
     }
 }
 
-// Each cell is two dice side by side, red or black, with pips; a label above the grid, two
-// buttons below it, and (opening roll) a light bulb and a label at its left.
+// Each cell is two dice side by side, the right one a shade lighter, with a pip; a label above
+// the grid, two buttons below it, and at its left a light bulb and (opening roll) a label
+// column: upright words, 10 pixels wide, with gaps between them.
 inline std::vector<Pixel> draw(const DrawnDialog &d) {
     std::vector<Pixel> pixels(std::size_t(d.width) * std::size_t(d.height), d.background);
     const std::int32_t grid_width = d.columns * (d.cell_width + d.gap_x) - d.gap_x;
     const std::int32_t grid_height = d.rows * (d.cell_height + d.gap_y) - d.gap_y;
     const std::int32_t line = d.top > 12 ? 8 : 0; // the label above, when there is room
-    fill(pixels, d.width, d.left + grid_width / 4, d.top - line - 4, grid_width / 2, line,
-         0x202020);
-    if (d.label_column && d.left > 50) {
-        fill(pixels, d.width, d.left - 24, d.top, 10, grid_height, 0x303030); // vertical text
-        fill(pixels, d.width, d.left - 44, d.top + grid_height / 2 - 12, 16, 24, 0xf0f0e0);
+    fill(pixels, d.width, d.left + grid_width / 4, d.top - line - 4, grid_width / 2, line, d.ink);
+    if (d.left > 50) {
+        fill(pixels, d.width, d.left - 46, d.top + grid_height / 2 - 12, 16, 24, 0xf0f0e0);
+    }
+    if (d.opening && d.left > 26) {
+        for (std::int32_t y = d.top + 4; y + 12 <= d.top + grid_height - 4; y += 16) {
+            fill(pixels, d.width, d.left - 24, y, 10, 12, d.ink);
+        }
     }
     const std::int32_t below = d.top + grid_height + 6;
     if (below + 20 <= d.height) {
@@ -55,11 +66,13 @@ inline std::vector<Pixel> draw(const DrawnDialog &d) {
         for (int r = 0; r < d.rows; ++r) {
             const std::int32_t x = d.left + c * (d.cell_width + d.gap_x);
             const std::int32_t y = d.top + r * (d.cell_height + d.gap_y);
-            const Pixel die = c > r && !d.one_colour ? 0xd03030 : 0x050505;
-            const Pixel shade = d.one_colour ? 0 : 0x0a0a0a;
+            const Pixel die = !d.opening ? d.below
+                              : c > r    ? d.above
+                              : c == r   ? d.diagonal
+                                         : d.below;
             fill(pixels, d.width, x, y, d.cell_width / 2, d.cell_height, die);
             fill(pixels, d.width, x + d.cell_width / 2, y, d.cell_width - d.cell_width / 2,
-                 d.cell_height, die + shade);
+                 d.cell_height, die | d.shade);
             fill(pixels, d.width, x + d.cell_width / 4, y + d.cell_height / 2, 2, 2, 0x909090);
             for (std::int32_t i = 0; i < d.corner; ++i) {
                 for (std::int32_t j = 0; j < d.corner; ++j) {

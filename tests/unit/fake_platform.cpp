@@ -2,6 +2,8 @@
 
 #include "feeder/console.h"
 
+#include <cmath>
+
 FakeDesktop fake;
 
 namespace {
@@ -11,47 +13,79 @@ void record(const std::string &call) {
 std::string text(ScreenPoint p) {
     return std::to_string(p.x) + " " + std::to_string(p.y);
 }
+std::int32_t scaled(std::int32_t v, double by) {
+    return static_cast<std::int32_t>(std::lround(v * by));
+}
 } // namespace
+
+WindowView shown_view(ScreenPoint origin, std::int32_t width, std::int32_t height,
+                      std::vector<Pixel> pixels) {
+    WindowView view;
+    view.state = WindowView::State::shown;
+    view.area = {origin, width, height};
+    view.pixels = std::move(pixels);
+    view.screen = {0, 0, 1600, 1200};
+    return view;
+}
 
 const char *open_desktop() {
     record("open_desktop");
     return nullptr;
 }
 
-std::optional<DialogHandle> find_window(const char *title) {
+WindowSearch find_window(const char *title) {
     record(std::string("find_window ") + title);
-    return fake.window;
+    return {fake.link, fake.window};
 }
 
-std::optional<ClientArea> client_area(DialogHandle) {
-    record("client_area");
-    return fake.area;
+WindowView view_window(DialogHandle) {
+    record("view_window");
+    return fake.view;
 }
 
-std::vector<Pixel> client_pixels(DialogHandle, ClientArea) {
-    record("client_pixels");
-    return fake.pixels;
-}
-
-bool window_receives_click(DialogHandle, ScreenPoint point) {
-    record("window_receives_click " + text(point));
+ClickTaker who_takes_click(DialogHandle, ScreenPoint point) {
+    record("who_takes_click " + text(point));
     if (fake.vanishes) {
-        fake.area.reset();
-        return false;
+        fake.view.state = WindowView::State::gone;
+        return ClickTaker::gone;
     }
-    return !fake.covered;
+    return fake.taker;
+}
+
+WindowSpace speak_window_space(DialogHandle) {
+    record("speak_window_space");
+    const WindowSpace previous{fake.in_window_space ? 1u : 0u};
+    fake.in_window_space = true;
+    return previous;
+}
+
+void leave_window_space(WindowSpace space) {
+    record("leave_window_space");
+    fake.in_window_space = space.previous != 0;
 }
 
 ScreenPoint pointer_position() {
     record("pointer_position");
+    if (fake.in_window_space) {
+        return {scaled(fake.pointer.x, 1 / fake.scale), scaled(fake.pointer.y, 1 / fake.scale)};
+    }
     return fake.pointer;
 }
 
-void move_pointer(ScreenPoint to) {
+bool move_pointer(ScreenPoint to) {
+    if (fake.stuck) {
+        record("move failed");
+        return false;
+    }
+    if (fake.in_window_space) {
+        to = {scaled(to.x, fake.scale), scaled(to.y, fake.scale)};
+    }
     record("move " + text(to));
     fake.pointer = to;
+    return true;
 }
 
+// Presses and releases, where they land on the screen.
 void left_button_down() {
     record("down " + text(fake.pointer));
 }

@@ -1,5 +1,6 @@
 #include "feeder/feeder.h"
 
+#include "drawn_dialog.h"
 #include "fake_platform.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,9 @@ namespace {
 struct Poller {
     Feeder feeder;
     std::FILE *out = std::tmpfile();
+    bool went_on = true;
 
-    explicit Poller(const std::string &bytes) : feeder{{std::tmpfile()}, std::nullopt} {
+    explicit Poller(const std::string &bytes) : feeder{{std::tmpfile()}, {}, {}} {
         std::fputs(bytes.c_str(), feeder.dice.stream);
         std::rewind(feeder.dice.stream);
     }
@@ -22,7 +24,7 @@ struct Poller {
     }
     void poll(int times = 1) {
         for (int i = 0; i < times; ++i) {
-            poll_once(feeder, out);
+            went_on = poll_once(feeder, out) && went_on;
         }
     }
     std::string output() {
@@ -33,21 +35,24 @@ struct Poller {
     }
 };
 
-std::vector<std::string> clicks() {
+// The presses, as "down X Y" on the screen.
+std::vector<std::string> presses() {
     std::vector<std::string> downs;
     for (const std::string &call : fake.calls) {
-        if (call.rfind("down ", 0) == 0 || call.rfind("move ", 0) == 0) {
+        if (call.rfind("down ", 0) == 0) {
             downs.push_back(call);
         }
     }
     return downs;
 }
 
-// A dialog at (200, 150) without a readable grid, large enough for every fixed point.
-void dialog_open() {
+// The dialog at (200, 150), drawn as the real one at its default size.
+void dialog_open(bool opening = true) {
     fake = {};
     fake.window = 1;
-    fake.area = ClientArea{{200, 150}, 540, 330};
+    DrawnDialog d;
+    d.opening = opening;
+    fake.view = shown_view({200, 150}, d.width, d.height, draw(d));
 }
 
 } // namespace
@@ -61,43 +66,80 @@ TEST(PollOnce, WithoutTheDialogReadsNothingAndSaysNothing) {
     EXPECT_EQ(fake.calls, std::vector<std::string>(3, "find_window GNU Backgammon - Dice"));
 }
 
-TEST(PollOnce, EntersOneNumberPerPollThatFindsTheDialog) {
-    dialog_open();
+TEST(PollOnce, EntersOneNumberPerPollThatFindsTheDialogInTheCellOfItsKind) {
+    dialog_open(true);
     fake.pointer = {7, 9};
-    Poller poller("35 70 13 123\n");
+    Poller poller("24 70 42 123 33\n");
     poller.poll(5);
-    EXPECT_EQ(poller.output(), "Rolled: 53 \nNot a roll: 70\nRolled: 31 \nNot a roll: 123\n"
-                               "Rolled: 53 \n");
-    const std::vector<std::string> expected = {"move 605 280", "down 605 280", "move 7 9",
-                                               "move 455 190", "down 455 190", "move 7 9",
-                                               "move 605 280", "down 605 280", "move 7 9"};
-    EXPECT_EQ(clicks(), expected);
+    std::vector<std::string> pressed = presses();
+    dialog_open(false);
+    poller.poll(3);
+    for (const std::string &press : presses()) {
+        pressed.push_back(press);
+    }
+    EXPECT_EQ(poller.output(), "Rolled: 24 \nNot a roll: 70\nRolled: 42 \nNot a roll: 123\n"
+                               "Rolled: 33 \n"
+                               "Rolled: 42 \nNot a roll: 70\nRolled: 42 \n");
+    const std::vector<std::string> expected = {"down 375 295", "down 495 223", "down 435 259",
+                                               "down 495 223", "down 495 223"};
+    EXPECT_EQ(pressed, expected);
+    EXPECT_TRUE(poller.went_on);
 }
 
-TEST(PollOnce, ARollThatCantBeClickedWaitsForThePollThatCan) {
+TEST(PollOnce, ARollThatCantBeClickedWaitsAndSaysWhyOnceForEachReason) {
     dialog_open();
-    Poller poller("35 64\n");
-    fake.covered = true;
+    Poller poller("53 64\n");
+    fake.taker = ClickTaker::other;
+    poller.poll(3); // covered, three times: said once
+    const WindowView drawn = fake.view;
+    fake.view.pixels.clear(); // unreadable
     poller.poll(2);
-    fake.area = ClientArea{{200, 150}, 400, 276}; // no grid, and 5-3's fixed point off it
+    fake.view = drawn; // covered again: a change of reason, said again
     poller.poll();
-    fake.area.reset(); // gone between the lookup and the click
+    fake.view.state = WindowView::State::gone; // gone between the lookup and the click: silent
     poller.poll();
-    fake.area = ClientArea{{200, 150}, 540, 330};
-    fake.pixels.assign(540 * 330, 0xdcdad5); // just mapped, nothing drawn yet
+    fake.view = drawn;
+    fake.view.pixels.assign(fake.view.pixels.size(), 0xdcdad5); // not drawn yet: silent
     poller.poll();
-    fake.pixels.clear();
-    fake.area = ClientArea{{200, 150}, 540, 330};
-    fake.covered = false;
+    fake.view = drawn;
+    poller.poll(); // still covered: already said
+    fake.taker = ClickTaker::window;
     poller.poll(3);
     EXPECT_EQ(poller.output(), "Roll 53 waits: another window covers its point in the dialog\n"
+                               "Roll 53 waits: the dialog's pixels can't be read\n"
                                "Roll 53 waits: another window covers its point in the dialog\n"
-                               "Roll 53 waits: no dice grid found in the dialog\n"
                                "Rolled: 53 \nRolled: 64 \nRolled: 53 \n");
-    const std::vector<std::string> expected = {"move 605 280", "down 605 280", "move 0 0",
-                                               "move 680 325", "down 680 325", "move 0 0",
-                                               "move 605 280", "down 605 280", "move 0 0"};
-    EXPECT_EQ(clicks(), expected);
+    EXPECT_EQ(presses().size(), 3u);
+}
+
+TEST(PollOnce, ANewRollThatWaitsSaysSoAgain) {
+    dialog_open();
+    Poller poller("53 64\n");
+    fake.taker = ClickTaker::other;
+    poller.poll(2);
+    fake.taker = ClickTaker::window;
+    poller.poll();
+    fake.taker = ClickTaker::other;
+    poller.poll(2);
+    EXPECT_EQ(poller.output(), "Roll 53 waits: another window covers its point in the dialog\n"
+                               "Rolled: 53 \n"
+                               "Roll 64 waits: another window covers its point in the dialog\n");
+}
+
+TEST(PollOnce, ALostDesktopEndsThePollingWithALine) {
+    for (const bool while_aiming : {false, true}) {
+        dialog_open();
+        Poller poller("53\n");
+        if (while_aiming) {
+            fake.view.state = WindowView::State::lost;
+        } else {
+            fake.link = Link::lost;
+        }
+        poller.poll();
+        EXPECT_FALSE(poller.went_on);
+        EXPECT_EQ(poller.output(), "Lost the connection to the X server\n");
+        EXPECT_TRUE(presses().empty());
+    }
 }
 
 TEST(PollOnce, SaysSoAndClicksNothingWhenTheFileHoldsNoNumber) {
@@ -105,5 +147,5 @@ TEST(PollOnce, SaysSoAndClicksNothingWhenTheFileHoldsNoNumber) {
     Poller poller("none here\n");
     poller.poll(2);
     EXPECT_EQ(poller.output(), "No rolls in dice file\nNo rolls in dice file\n");
-    EXPECT_TRUE(clicks().empty());
+    EXPECT_TRUE(presses().empty());
 }

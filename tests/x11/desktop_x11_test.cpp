@@ -1,5 +1,6 @@
-// The X11 desktop against a real X server (Xvfb, started by with_x.sh): which window counts as
-// the dice dialog, what happens when it has gone, its pixels, and which window takes a click.
+// The X11 desktop against a real X server (Xvfb, started by with_x.sh at the depth its SCREEN
+// gives): which window counts as the dice dialog, what happens when it has gone, its pixels at
+// the screen's depth, the windows above it, which window takes a click, and the pointer.
 #include "dialog/desktop.h"
 #include "dialog/dialog.h"
 #include "drawn_dialog.h"
@@ -87,7 +88,7 @@ TEST_F(DesktopX11, FindsOnlyAVisibleWindowWhoseTitleIsExactlyTheDialogs) {
     };
     for (const Case &c : cases) {
         const Window window = make_window(c.title, c.map);
-        const std::optional<DialogHandle> found = find_dice_dialog();
+        const std::optional<DialogHandle> found = find_dice_dialog().window;
         if (c.found) {
             EXPECT_EQ(found, DialogHandle{window}) << c.what;
         } else {
@@ -101,10 +102,10 @@ TEST_F(DesktopX11, FindsOnlyAVisibleWindowWhoseTitleIsExactlyTheDialogs) {
 TEST_F(DesktopX11, OfTwoDialogsFindsTheTopmost) {
     const Window first = make_window({TITLE, TITLE});
     const Window second = make_window({TITLE, TITLE});
-    EXPECT_EQ(find_dice_dialog(), DialogHandle{second});
+    EXPECT_EQ(find_dice_dialog().window, DialogHandle{second});
     XRaiseWindow(own, first);
     XSync(own, False);
-    EXPECT_EQ(find_dice_dialog(), DialogHandle{first});
+    EXPECT_EQ(find_dice_dialog().window, DialogHandle{first});
     XDestroyWindow(own, first);
     XDestroyWindow(own, second);
     XSync(own, False);
@@ -136,17 +137,18 @@ TEST_F(UnderWindowManager, FindsTheClientInsideAWindowManagersFrame) {
     XMapWindow(own, client);
     XSync(own, False);
 
-    const std::optional<DialogHandle> found = find_dice_dialog();
-    EXPECT_EQ(found, DialogHandle{client});
-    const std::optional<ClientArea> area = client_area(client);
-    ASSERT_TRUE(area.has_value());
-    EXPECT_EQ(area->origin.x, 305);
-    EXPECT_EQ(area->origin.y, 220);
-    EXPECT_EQ(area->width, 600);
-    EXPECT_EQ(area->height, 320);
+    EXPECT_EQ(find_dice_dialog().window, DialogHandle{client});
+    const WindowView view = view_window(client);
+    ASSERT_EQ(view.state, WindowView::State::shown);
+    EXPECT_EQ(view.area.origin.x, 305);
+    EXPECT_EQ(view.area.origin.y, 220);
+    EXPECT_EQ(view.area.width, 600);
+    EXPECT_EQ(view.area.height, 320);
+    // Nothing above the frame; the frame itself is not above the client.
+    EXPECT_TRUE(view.above.empty());
     // A click on the frame's own border reaches the frame, not the dialog.
-    EXPECT_TRUE(window_receives_click(client, {305, 220}));
-    EXPECT_FALSE(window_receives_click(client, {302, 210}));
+    EXPECT_EQ(who_takes_click(client, {305, 220}), ClickTaker::window);
+    EXPECT_EQ(who_takes_click(client, {302, 210}), ClickTaker::other);
     XDestroyWindow(own, frame);
     XSync(own, False);
 }
@@ -163,13 +165,13 @@ TEST_F(UnderWindowManager, TakesTheWindowManagersClientListWhenThereIsOne) {
         XSync(own, False);
     };
     set_list({unlisted, listed}); // bottom to top
-    EXPECT_EQ(find_dice_dialog(), DialogHandle{listed});
+    EXPECT_EQ(find_dice_dialog().window, DialogHandle{listed});
     set_list({listed, unlisted});
-    EXPECT_EQ(find_dice_dialog(), DialogHandle{unlisted});
+    EXPECT_EQ(find_dice_dialog().window, DialogHandle{unlisted});
     set_list({});
-    EXPECT_EQ(find_dice_dialog(), std::nullopt);
+    EXPECT_EQ(find_dice_dialog().window, std::nullopt);
     TearDown(); // without a window manager, the list one left behind is not trusted
-    EXPECT_EQ(find_dice_dialog(), DialogHandle{unlisted});
+    EXPECT_EQ(find_dice_dialog().window, DialogHandle{unlisted});
 
     XDeleteProperty(own, DefaultRootWindow(own), stacking);
     XDestroyWindow(own, listed);
@@ -188,10 +190,9 @@ TEST_F(DesktopX11, DoesNotClickForADialogThatHasGone) {
     XDestroyWindow(own, dialog);
     XSync(own, False);
 
-    EXPECT_EQ(client_area(dialog), std::nullopt);
-    EXPECT_TRUE(client_pixels(dialog, {{100, 100}, 600, 320}).empty());
-    EXPECT_FALSE(window_receives_click(dialog, {150, 150}));
-    const auto aim = aim_roll(dialog, Roll{6, 6});
+    EXPECT_EQ(view_window(dialog).state, WindowView::State::gone);
+    EXPECT_EQ(who_takes_click(dialog, {150, 150}), ClickTaker::gone);
+    const auto aim = aim_roll(dialog, *decode_roll(66));
     ASSERT_TRUE(std::holds_alternative<Refusal>(aim));
     EXPECT_EQ(std::get<Refusal>(aim), Refusal::gone);
     const ScreenPoint pointer = pointer_position();
@@ -202,7 +203,8 @@ TEST_F(DesktopX11, DoesNotClickForADialogThatHasGone) {
     EXPECT_FALSE(XCheckTypedWindowEvent(own, witness, ButtonPress, &event));
 
     // The desktop is still usable after the errors.
-    EXPECT_EQ(find_dice_dialog(), std::nullopt);
+    EXPECT_EQ(find_dice_dialog().link, Link::up);
+    EXPECT_EQ(find_dice_dialog().window, std::nullopt);
     XDestroyWindow(own, witness);
     XSync(own, False);
 }
@@ -218,59 +220,117 @@ Window picture_window(const std::vector<Pixel> &pixels, int width, int height, i
     return window;
 }
 
+// Whether the screen's default visual is TrueColor, the only kind whose pixels are read.
+bool true_colour() {
+    return DefaultVisual(own, DefaultScreen(own))->c_class == TrueColor;
+}
+
+// How far a channel read back may be from the colour drawn: the screen's depth keeps fewer bits.
+int tolerance() {
+    const Visual *visual = DefaultVisual(own, DefaultScreen(own));
+    int bits = 8;
+    for (const unsigned long mask : {visual->red_mask, visual->green_mask, visual->blue_mask}) {
+        bits = std::min(bits, __builtin_popcountl(mask));
+    }
+    return bits >= 8 ? 0 : (255 >> bits) + 1;
+}
+
+// Whether each pixel read is the one drawn, within the depth's tolerance.
+::testing::AssertionResult alike(const std::vector<Pixel> &read, const std::vector<Pixel> &drawn) {
+    if (read.size() != drawn.size()) {
+        return ::testing::AssertionFailure() << read.size() << " pixels, not " << drawn.size();
+    }
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        for (const int shift : {0, 8, 16}) {
+            const int a = int(read[i] >> shift & 0xff), b = int(drawn[i] >> shift & 0xff);
+            if (read[i] == UNREAD_PIXEL || std::abs(a - b) > tolerance()) {
+                return ::testing::AssertionFailure()
+                       << "pixel " << i << ": " << std::hex << read[i] << " for " << drawn[i];
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::string aimed(const std::variant<Aim, Refusal> &aim) {
+    if (const Aim *at = std::get_if<Aim>(&aim)) {
+        return std::to_string(at->target.x) + " " + std::to_string(at->target.y);
+    }
+    return "refusal " + std::to_string(static_cast<int>(std::get<Refusal>(aim)));
+}
+
 } // namespace
 
-TEST_F(DesktopX11, ReadsTheDialogsPixelsAndAimsAtTheRollsCell) {
+TEST_F(DesktopX11, ReadsTheDialogsPixelsAtAnyDepthAndAimsAtTheRollsCell) {
     const DrawnDialog drawn; // the default size: cells of 56 x 28 at a pitch of 60 x 36
     const Window dialog = picture_window(draw(drawn), drawn.width, drawn.height, 200, 150);
-    const std::optional<ClientArea> area = client_area(dialog);
-    ASSERT_TRUE(area.has_value());
-    const std::vector<Pixel> pixels = client_pixels(dialog, *area);
-    ASSERT_EQ(pixels, draw(drawn));
-
-    const auto aim = aim_roll(dialog, Roll{5, 3});
-    ASSERT_TRUE(std::holds_alternative<ScreenPoint>(aim));
-    EXPECT_EQ(std::get<ScreenPoint>(aim).x, 200 + 355);
-    EXPECT_EQ(std::get<ScreenPoint>(aim).y, 150 + 109);
+    const WindowView view = view_window(dialog);
+    ASSERT_EQ(view.state, WindowView::State::shown);
+    EXPECT_EQ(view.area.origin.x, 200);
+    EXPECT_EQ(view.area.origin.y, 150);
+    EXPECT_EQ(view.screen.width, DisplayWidth(own, DefaultScreen(own)));
+    EXPECT_EQ(view.screen.height, DisplayHeight(own, DefaultScreen(own)));
+    EXPECT_FALSE(view.composes);
+    EXPECT_TRUE(view.above.empty());
+    if (!true_colour()) {
+        // Another visual class: no pixels, and no click without them.
+        EXPECT_TRUE(view.pixels.empty());
+        EXPECT_EQ(aimed(aim_roll(dialog, *decode_roll(53))),
+                  "refusal " + std::to_string(static_cast<int>(Refusal::unreadable)));
+        XDestroyWindow(own, dialog);
+        XSync(own, False);
+        return;
+    }
+    EXPECT_TRUE(alike(view.pixels, draw(drawn)));
+    // The opening roll as written; its cell's centre at the default size.
+    EXPECT_EQ(aimed(aim_roll(dialog, *decode_roll(53))), "555 259");
+    EXPECT_EQ(aimed(aim_roll(dialog, *decode_roll(35))), "435 331");
 
     // Moved partly off the screen: what is off it is unread, and the grid is not guessed.
     XMoveWindow(own, dialog, -100, 150);
     XSync(own, False);
-    const std::vector<Pixel> clipped = client_pixels(dialog, *client_area(dialog));
-    ASSERT_EQ(clipped.size(), pixels.size());
-    EXPECT_EQ(clipped[99], UNREAD_PIXEL);
-    EXPECT_EQ(clipped[100], pixels[100]);
-    EXPECT_EQ(find_dice_grid({clipped.data(), drawn.width, drawn.height}), std::nullopt);
+    const WindowView clipped = view_window(dialog);
+    ASSERT_EQ(clipped.pixels.size(), view.pixels.size());
+    EXPECT_EQ(clipped.pixels[99], UNREAD_PIXEL);
+    EXPECT_EQ(clipped.pixels[100], view.pixels[100]);
+    EXPECT_EQ(aimed(aim_roll(dialog, *decode_roll(53))),
+              "refusal " + std::to_string(static_cast<int>(Refusal::off_screen)));
     XDestroyWindow(own, dialog);
     XSync(own, False);
 }
 
-TEST_F(DesktopX11, ReadsWhatAnotherWindowHidesAsUnread) {
+TEST_F(DesktopX11, ReportsTheWindowsAboveAndWhetherTheDesktopComposes) {
     const DrawnDialog drawn;
     const Window dialog = picture_window(draw(drawn), drawn.width, drawn.height, 200, 150);
-    // A window over the client area's pixels 340..379 x 100..119, in the cell of 5-3; without a
-    // compositing manager the server has none of the dialog's own pixels there.
-    const Window cover = make_window({nullptr, ""}, true, 540, 250);
-    XResizeWindow(own, cover, 40, 20);
+    // A window with a border over the client area's pixels 340..379 x 100..119, in 5-3's cell.
+    const Window cover =
+        XCreateSimpleWindow(own, DefaultRootWindow(own), 538, 248, 40, 20, 2, 0, 0);
+    XMapRaised(own, cover);
+    const Window unmapped =
+        XCreateSimpleWindow(own, DefaultRootWindow(own), 0, 0, 900, 900, 0, 0, 0);
     XSync(own, False);
-    const std::vector<Pixel> pixels = client_pixels(dialog, *client_area(dialog));
-    const std::vector<Pixel> drawn_pixels = draw(drawn);
-    for (const auto &[x, y, hidden] : {std::tuple{339, 100, false},
-                                       {340, 100, true},
-                                       {379, 119, true},
-                                       {380, 119, false},
-                                       {360, 120, false}}) {
-        const std::size_t i = std::size_t(y) * std::size_t(drawn.width) + std::size_t(x);
-        EXPECT_EQ(pixels[i], hidden ? UNREAD_PIXEL : drawn_pixels[i]) << x << " " << y;
+    const WindowView view = view_window(dialog);
+    ASSERT_EQ(view.above.size(), 1u);
+    EXPECT_EQ(view.above[0].x, 538);
+    EXPECT_EQ(view.above[0].y, 248);
+    EXPECT_EQ(view.above[0].width, 44);
+    EXPECT_EQ(view.above[0].height, 24);
+    if (true_colour()) {
+        // The roll whose cell it covers waits; another goes in beside it.
+        EXPECT_EQ(aimed(aim_roll(dialog, *decode_roll(53))),
+                  "refusal " + std::to_string(static_cast<int>(Refusal::covered)));
+        EXPECT_EQ(aimed(aim_roll(dialog, *decode_roll(41))), "495 187");
     }
-    // The grid is still found around it, and a roll whose cell it covers waits.
-    const auto aim = aim_roll(dialog, Roll{5, 3});
-    ASSERT_TRUE(std::holds_alternative<Refusal>(aim));
-    EXPECT_EQ(std::get<Refusal>(aim), Refusal::covered);
-    EXPECT_TRUE(std::holds_alternative<ScreenPoint>(aim_roll(dialog, Roll{4, 1})));
+    // A compositing manager holds the screen's selection _NET_WM_CM_S<screen>.
+    const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(own));
+    XSetSelectionOwner(own, XInternAtom(own, selection.c_str(), False), unmapped, CurrentTime);
+    XSync(own, False);
+    EXPECT_TRUE(view_window(dialog).composes);
+    XDestroyWindow(own, unmapped);
     XDestroyWindow(own, cover);
     XDestroyWindow(own, dialog);
     XSync(own, False);
+    EXPECT_FALSE(view_window(DefaultRootWindow(own)).composes);
 }
 
 TEST_F(DesktopX11, AClickReachesTheDialogOnlyWhereNothingCoversIt) {
@@ -281,14 +341,37 @@ TEST_F(DesktopX11, AClickReachesTheDialogOnlyWhereNothingCoversIt) {
     const Window cover = make_window({nullptr, ""}, true, 300, 100);
     XResizeWindow(own, cover, 100, 100);
     XSync(own, False);
-    EXPECT_TRUE(window_receives_click(dialog, {150, 150}));
-    EXPECT_TRUE(window_receives_click(dialog, {120, 120}));  // in the child
-    EXPECT_FALSE(window_receives_click(dialog, {350, 150})); // under the cover
-    EXPECT_FALSE(window_receives_click(dialog, {50, 50}));   // beside the dialog
-    EXPECT_FALSE(window_receives_click(dialog, {-5, 150}));  // off the screen
+    EXPECT_EQ(who_takes_click(dialog, {150, 150}), ClickTaker::window);
+    EXPECT_EQ(who_takes_click(dialog, {120, 120}), ClickTaker::window); // in the child
+    EXPECT_EQ(who_takes_click(dialog, {350, 150}), ClickTaker::other);  // under the cover
+    EXPECT_EQ(who_takes_click(dialog, {50, 50}), ClickTaker::other);    // beside the dialog
+    EXPECT_EQ(who_takes_click(dialog, {-5, 150}), ClickTaker::other);   // off the screen
     XDestroyWindow(own, cover);
     XSync(own, False);
-    EXPECT_TRUE(window_receives_click(dialog, {350, 150}));
+    EXPECT_EQ(who_takes_click(dialog, {350, 150}), ClickTaker::window);
     XDestroyWindow(own, dialog);
+    XSync(own, False);
+}
+
+TEST_F(DesktopX11, MovesAndPressesThePointerThroughXtest) {
+    const Window witness =
+        XCreateSimpleWindow(own, DefaultRootWindow(own), 0, 0, 400, 300, 0, 0, 0);
+    XSelectInput(own, witness, ButtonPressMask | ButtonReleaseMask);
+    XMapRaised(own, witness);
+    XSync(own, False);
+    ASSERT_TRUE(move_pointer({123, 45}));
+    const ScreenPoint at = pointer_position();
+    EXPECT_EQ(at.x, 123);
+    EXPECT_EQ(at.y, 45);
+    left_button_down();
+    left_button_up();
+    XEvent press, release;
+    XWindowEvent(own, witness, ButtonPressMask, &press);
+    XWindowEvent(own, witness, ButtonReleaseMask, &release);
+    EXPECT_EQ(press.xbutton.button, 1u);
+    EXPECT_EQ(press.xbutton.x, 123);
+    EXPECT_EQ(press.xbutton.y, 45);
+    EXPECT_EQ(release.xbutton.button, 1u);
+    XDestroyWindow(own, witness);
     XSync(own, False);
 }
