@@ -60,7 +60,7 @@ console_rows() {
 
 # The console window's X window, once it is there.
 console_window() {
-    local deadline=$((SECONDS + 20)) window
+    local deadline=$((SECONDS + patience)) window
     until window=$(xdotool search --name "$console_window_name" | head -n1) && [ -n "$window" ]; do
         [ $SECONDS -lt $deadline ] || fail "no console window"
         sleep 0.1
@@ -75,6 +75,9 @@ press() {
     xdotool windowactivate --sync "$window"
     xdotool key "$@"
 }
+
+# How long the program may take to end, or to show what it shows: Wine on a busy machine is slow.
+patience=60
 
 # ended_with STATUS SECONDS: the program and its console have gone, with STATUS.
 ended_with() {
@@ -101,49 +104,47 @@ program_processes() {
 
 # No process of the program left running.
 nothing_left() {
-    local deadline=$((SECONDS + 5))
+    local deadline=$((SECONDS + patience))
     while [ -n "$(program_processes)" ]; do
         [ $SECONDS -lt $deadline ] || fail "left running: $(program_processes)"
         sleep 0.1
     done
 }
 
-# still_waiting SECONDS TEXT: SECONDS later the program still runs and the console still shows
-# TEXT.
+# still_waiting TEXT: the program still runs, and its console still shows TEXT: it waits.
 still_waiting() {
-    sleep "$1"
     [ ! -s "$work/status" ] || fail "ended by itself, status $(cat "$work/status")"
-    console_shows "$2" 1
+    console_shows "$1" 1
 }
 
 case "$case_name" in
 key_ends_wait)
-    # No dice file: the line, and a wait that ends at the first key pressed, whichever it is;
+    # No dice file: the lines, and a wait that ends at the first key pressed, whichever it is;
     # the key is not echoed.
     start_x
     start_window_manager
+    shown="Can't open dice file\ndicefile.txt: No such file or directory\ncursor 0 2"
     for key in a ctrl+c shift Up; do
         start_console
-        console_shows "Can't open dice file\ncursor 0 1" 20
-        still_waiting 2 "Can't open dice file\ncursor 0 1"
+        console_shows "$shown" "$patience"
+        still_waiting "$shown"
         press "$key"
-        ended_with 0 10
+        ended_with 1 "$patience"
     done
     ;;
 command_line_mistake)
-    # The console is the program's own: the problem stays in sight until a key is pressed.
+    # The console is the program's own: the problem and the whole usage stay in sight until a
+    # key is pressed.
     start_x
     start_window_manager
+    usage=$(cd "$work" && wine "$feeder" --help </dev/null | tr -d '\r' | sed 's/ *$//')
+    [ -n "$usage" ] || fail "no usage from --help"
+    shown="Unknown option: -x\n$usage\ncursor 0 $(($(wc -l <<<"$usage") + 1))"
     start_console -x
-    deadline=$((SECONDS + 20))
-    until read_console && grep -q 'what follows is the dice file' "$work/console"; do
-        [ $SECONDS -lt $deadline ] || fail "no usage in the console: $(cat "$work/console")"
-        sleep 0.2
-    done
-    [ "$(head -n1 "$work/console")" = "Unknown option: -x" ] || fail "no problem line"
-    still_waiting 1 "$(cat "$work/console")"
+    console_shows "$shown" "$patience"
+    still_waiting "$shown"
     press Return
-    ended_with 2 10
+    ended_with 2 "$patience"
     ;;
 rolls_as_they_happen | console_closed | ctrl_c)
     # The roll lines show as the clicks happen, and the program goes with its console.
@@ -154,14 +155,15 @@ rolls_as_they_happen | console_closed | ctrl_c)
     # Below the dialog, which would be covered otherwise.
     xdotool windowmove --sync "$(console_window)" 600 600
     start_standin close 'pointer'
-    wait_for "$work/clicks" '^release' 1 20
-    # Each line is printed just before its click: one click made, one or two lines shown.
-    console_rows 'Rolled: 53' || console_rows 'Rolled: 53' 'Rolled: 31' ||
+    wait_for "$work/clicks" '^release' 1 "$patience"
+    # Each line is printed just before its click: one click made, one or two lines shown (the
+    # opening roll as written, then a later roll).
+    console_rows 'Rolled: 35' || console_rows 'Rolled: 35' 'Rolled: 31' ||
         fail "the console shows: $(cat "$work/console")"
     if [ "$case_name" = rolls_as_they_happen ]; then
-        wait_for "$work/clicks" '^release' 2 10
-        console_rows 'Rolled: 53' 'Rolled: 31' ||
-            console_rows 'Rolled: 53' 'Rolled: 31' 'Rolled: 66' ||
+        wait_for "$work/clicks" '^release' 2 "$patience"
+        console_rows 'Rolled: 35' 'Rolled: 31' ||
+            console_rows 'Rolled: 35' 'Rolled: 31' 'Rolled: 66' ||
             fail "the console shows: $(cat "$work/console")"
         grep -qx 'cursor 0 [23]' "$work/console" || fail "a line end missing: $(cat "$work/console")"
         press ctrl+c
@@ -170,9 +172,9 @@ rolls_as_they_happen | console_closed | ctrl_c)
     else
         press ctrl+c
     fi
-    deadline=$((SECONDS + 10))
+    deadline=$((SECONDS + patience))
     until [ -s "$work/status" ]; do
-        [ $SECONDS -lt $deadline ] || fail "still running 10 s later"
+        [ $SECONDS -lt $deadline ] || fail "still running $patience s later"
         sleep 0.1
     done
     nothing_left

@@ -16,8 +16,9 @@
 //
 //   standin_dialog_win32 MODE X Y LOG [OPTIONS]
 // MODE close: the window closes after each click and opens again 300 ms later, as the real
-//             dialog does; stay: it stays open; hidden: it is created but never shown;
-//             minimised: it is shown minimised.
+//             dialog does: the opening roll's variant first, a later roll's from then on;
+//             stay: it stays open; hidden: it is created but never shown (unless another
+//             program shows it); minimised: it is shown minimised.
 // X Y: where the window is placed.
 // OPTIONS (the look, in client-area pixels; the defaults are the real dialog's default size):
 //   --cell WxH           a cell's size (56x28): two dice side by side
@@ -32,6 +33,8 @@
 //                        once the dialog is first shown, another top-level window (a topmost
 //                        popup) over cell C R, or over that client rectangle, for --cover-ms MS
 //                        (2500)
+//   --dpi unaware        draw at 96 DPI whatever the display's scale, as a program that is not
+//                        DPI-aware does (its thread made unaware before its windows are made)
 #include "standin_geometry.h"
 
 #include <windows.h>
@@ -69,6 +72,7 @@ const char *mode;
 POINT place;
 Look look;
 Cover cover;
+bool dpi_unaware = false;
 // When to log the pointer, and when to open the window again; 0: not due.
 ULONGLONG check_pointer_at;
 ULONGLONG reopen_at;
@@ -260,6 +264,9 @@ LRESULT CALLBACK dialog_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
         if (std::strcmp(mode, "close") == 0) {
             DestroyWindow(window);
             reopen_at = GetTickCount64() + SETTLE_MS;
+            if (look.variant == Variant::opening) {
+                look.variant = Variant::later;
+            }
         }
         return 0;
     default:
@@ -303,6 +310,8 @@ bool read_arguments(int argc, char **argv) {
             cover_value = value;
         } else if (std::strcmp(name, "--cover-ms") == 0) {
             cover.ms = std::strtoull(value, nullptr, 10);
+        } else if (std::strcmp(name, "--dpi") == 0 && std::strcmp(value, "unaware") == 0) {
+            dpi_unaware = true;
         } else if (std::strncmp(name, "--", 2) != 0 || !set_look_option(look, name + 2, value)) {
             return false;
         }
@@ -328,7 +337,7 @@ int main(int argc, char **argv) {
                              "[--cell WxH] [--gap WxH] [--at X,Y] [--variant opening|later|blank] "
                              "[--size WxH] [--background RRGGBB] [--corner R] "
                              "[--cover C,R|X,Y,W,H] "
-                             "[--cover-ms MS]\n");
+                             "[--cover-ms MS] [--dpi unaware]\n");
         return 2;
     }
     log_file = std::fopen(argv[4], "ab");
@@ -339,6 +348,16 @@ int main(int argc, char **argv) {
         std::fprintf(log_file, "grid %d %d %d %d %d %d\n", look.left, look.top, look.cell_width,
                      look.cell_height, look.gap_x, look.gap_y);
         std::fflush(log_file);
+    }
+    if (dpi_unaware) {
+        // DPI_AWARENESS_CONTEXT_UNAWARE, for the windows this thread makes from now on.
+        using SetContext = void *(WINAPI *)(void *);
+        const auto set_context = reinterpret_cast<SetContext>(reinterpret_cast<void (*)()>(
+            GetProcAddress(GetModuleHandleA("user32.dll"), "SetThreadDpiAwarenessContext")));
+        if (set_context == nullptr || set_context(reinterpret_cast<void *>(-1)) == nullptr) {
+            std::fprintf(stderr, "standin_dialog_win32: can't make the thread DPI-unaware\n");
+            return 1;
+        }
     }
     register_class(CLASS_NAME, dialog_procedure);
     register_class(COVER_CLASS_NAME, cover_procedure);

@@ -4,7 +4,9 @@
 //                                LEFT TOP visible|hidden normal|minimised TITLE
 //   window_tool retitle X Y NEW  titles NEW the one whose window holds the screen point X Y
 //   window_tool raise X Y        puts the one whose window holds X Y above all the others
-// Ends with status 1 when no such window holds X Y.
+//   window_tool show             shows the topmost one that is hidden or minimised, and puts it
+//                                above all the others
+// Ends with status 1 when no such window holds X Y (or none is out of view).
 #include <windows.h>
 
 #include <cstdio>
@@ -62,6 +64,15 @@ int main(int argc, char **argv) {
         std::fclose(out);
         return 0;
     }
+    if (argc == 2 && lstrcmpA(argv[1], "show") == 0) {
+        for (HWND window : dialog_windows()) {
+            if (!IsWindowVisible(window) || IsIconic(window)) {
+                ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOWNORMAL);
+                return SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE) ? 0 : 1;
+            }
+        }
+        return 1;
+    }
     if (argc >= 4 && (lstrcmpA(argv[1], "retitle") == 0 || lstrcmpA(argv[1], "raise") == 0)) {
         HWND window = window_at(std::atoi(argv[2]), std::atoi(argv[3]));
         if (window == nullptr) {
@@ -77,6 +88,6 @@ int main(int argc, char **argv) {
                        : 1;
         }
     }
-    std::fprintf(stderr, "usage: window_tool list OUT | retitle X Y NEW | raise X Y\n");
+    std::fprintf(stderr, "usage: window_tool list OUT | retitle X Y NEW | raise X Y | show\n");
     return 2;
 }

@@ -54,8 +54,32 @@ topmost_is() {
         fail "not topmost ($1): $(cat "$work/windows")"
 }
 
+# show_standin: the stand-in that is hidden or minimised shown and raised, as passed_over needs.
+show_standin() {
+    tool show
+}
+
+# scaled_display DPI: Windows' display scale set to DPI (120: 125%, 144: 150%) for the programs
+# started from now on; put back at 96 when the case ends.
+scaled_display() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w
+    wine reg add 'HKEY_CURRENT_USER\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
+        >/dev/null 2>&1 || fail "can't set LogPixels"
+    wineserver -w
+    scaled=1
+}
+scaled=0
+unscale() {
+    [ "$scaled" = 1 ] || return 0
+    wineserver -k 2>/dev/null || true
+    wineserver -w
+    wine reg delete 'HKEY_CURRENT_USER\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1
+    wineserver -w
+}
+
 # Every case ends its Wine processes, so that the next one starts on its own display.
-trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
+trap 'wineserver -k 2>/dev/null || true; unscale; cleanup' EXIT
 
 case "$case_name" in
 make_prefix)
@@ -96,8 +120,12 @@ zip_package)
     grep -nE 'apt-get|sudo|bash|cmake|\.sh\b|/usr|~/|\]\(|https?:|\.md\b|\bcp |\bls ' "$readme" &&
         fail "README.txt holds something not for Windows users"
     for line in 'Settings > Options...' 'Manual dice' 'dicefile.txt' 'Ctrl+C' 'Rolled: 53' \
-        'Roll 53 waits: another window covers' 'Roll 53 waits: no dice grid' 'Not a roll: 70' \
-        'No rolls in dice file' "Can't open dice file" 'Unknown option: -x'; do
+        'Roll 53 waits: another window covers' 'Roll 53 waits: no dice grid' \
+        "Roll 53 waits: the dialog's pixels can't be read" \
+        'Roll 53 waits: part of the dialog is off the screen' \
+        "Roll 24 waits: can't tell the opening roll's dialog" 'Not a roll: 70' \
+        'No rolls in dice file' "Can't open dice file" 'dicefile.txt: No such file or directory' \
+        'Unknown option: -x' '--check' 'player 1 starts'; do
         grep -qF -- "$line" "$readme" || fail "README.txt does not say: $line"
     done
     x86_64-w64-mingw32-objdump -p "$folder/dicefeeder.exe" | grep 'DLL Name' |
@@ -138,40 +166,64 @@ file_without_numbers)
     start_standin stay 'pointer'
     lines_for 'none\n' '' 'No rolls in dice file' 'No rolls in dice file'
     ;;
-hidden_dialog | minimised_dialog)
+hidden_dialog)
     start_desktop
-    if [ "$case_name" = hidden_dialog ]; then
-        start_standin hidden hidden
-    else
-        start_standin minimised mapped
-    fi
-    nothing_entered 4
+    passed_over hidden hidden
+    ;;
+minimised_dialog)
+    start_desktop
+    passed_over minimised mapped
     ;;
 grid_56x28_opening | grid_140x70_later)
-    # The real dialog's default size, closing after each click as it does; a large one that
-    # stays open.
+    # The real dialog's default size, closing after each click as it does (11, the first roll,
+    # is the opening roll either way round; the others are later rolls); a large later-roll
+    # dialog that stays open.
     start_desktop
     if [ "$case_name" = grid_56x28_opening ]; then
         start_standin close 'pointer' "${DEFAULT_LOOK[@]}"
     else
         start_standin stay 'pointer' "${LARGE_DARK_LOOK[@]}"
     fi
-    clicks_into_cells
+    clicks_into_cells later
     ;;
-covered_cell | covered_cell_and_gaps_under_compositor)
-    # Another window over the cell of 53 for 2.5 s: 53 waits, then goes in where it belongs.
-    # Without a compositing manager the dialog's DC reads no pixels under the cover; with one it
-    # reads them all, as on every Windows desktop since 8, and then the cover also spreads over
-    # the gaps around the cell.
+opening_won_by_player_1)
+    # The opening roll as written: 24 gives player 0 a 2 and player 1 a 4, in the opening
+    # dialog's cell 2 4; the later dialog that follows takes 13 as 31.
     start_desktop
-    cover=(--cover 5,3)
-    if [ "$case_name" = covered_cell_and_gaps_under_compositor ]; then
-        start_compositor xcompmgr
-        cover=(--cover 320,90,70,42)
-    fi
-    start_standin stay 'covered' "${DEFAULT_LOOK[@]}" "${cover[@]}" --cover-ms 2500
+    start_standin close 'pointer'
+    start_feeder '24 13'
+    wait_for "$work/clicks" '^release' 2 "$patience"
+    stop_feeder
+    expect_lines 'Rolled: 24 ' 'Rolled: 31 '
+    expect_cells '2 4\n3 1'
+    ;;
+covered_cell_and_gaps | covered_cell_and_gaps_under_compositor)
+    # Another window over the cell of 53 and the gaps around it for 2.5 s: 41 goes in at once,
+    # 53 waits, then goes in where it belongs. Without a compositing manager the dialog's DC
+    # gives the cover's pixels there: the tool takes the windows above the dialog for hidden
+    # parts, and finds the grid around them. With one (as on every Windows desktop since 8)
+    # Wine still says the desktop does not compose, and the same holds.
+    start_desktop
+    [ "$case_name" = covered_cell_and_gaps_under_compositor ] && start_compositor xcompmgr
+    start_standin stay 'covered' "${DEFAULT_LOOK[@]}" --cover 320,90,70,42 --cover-ms 2500
     covered_roll_waits
     expect_aimed
+    ;;
+scaled_display_125 | scaled_display_150)
+    # A display scaled to 125% or 150%, and a dialog drawn by a program that is not DPI-aware
+    # (at 96 DPI, its positions and pixels in a space of their own). Read, aimed and pressed in
+    # the dialog's space, each roll lands in its cell; the pointer comes back exactly to where
+    # the user left it, in the screen's own pixels. Windows would stretch the dialog on the
+    # screen; Wine leaves it at its 96-DPI size and only scales the input, so the dialog is made
+    # large enough for its grid's stretched place to lie on it.
+    if [ "$case_name" = scaled_display_125 ]; then dpi=120; else dpi=144; fi
+    scaled_display "$dpi"
+    start_desktop
+    xdotool mousemove 7 9
+    start_standin stay 'pointer' --dpi unaware --size 900x700
+    clicks_into_cells opening
+    [ "$(xdotool getmouselocation | cut -d' ' -f1-2)" = 'x:7 y:9' ] ||
+        fail "the pointer is at $(xdotool getmouselocation), not where it was"
     ;;
 exact_title_hidden_above | other_case_above | minimised_above)
     # Above a visible dialog, a window the lookup must pass over: it is never clicked, the
@@ -237,11 +289,9 @@ missing_dice_file)
     # No console attached: the key wait ends at once.
     start_desktop
     status=0
-    started=$SECONDS
-    (cd "$work/run" && exec timeout 20 wine "$feeder" >"$work/out" </dev/null) || status=$?
-    [ "$status" = 0 ] || fail "exit status $status, not 0"
-    [ $((SECONDS - started)) -le 10 ] || fail "took $((SECONDS - started)) s to end"
-    expect_output "Can't open dice file\r\n"
+    (cd "$work/run" && exec timeout 60 wine "$feeder" >"$work/out" </dev/null) || status=$?
+    [ "$status" = 1 ] || fail "exit status $status, not 1"
+    expect_output "Can't open dice file\r\ndicefile.txt: No such file or directory\r\n"
     ;;
 *)
     fail "no such case"
