@@ -50,37 +50,70 @@ window_size() {
     xwininfo -id "$1" | awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w "x" h }'
 }
 
-# move_list_text MAIN: the move list in gnubg's main window MAIN as tesseract reads it. The list
-# has one width at every window size, 430 px, its right edge 15 px in from the window's, and its
-# rows start below the toolbar; a 450 x 500 cut there, scaled up three times, reads reliably.
-# Parts of the list covered by another window read as black.
-move_list_text() {
+# move_list_picture MAIN PNG: the move list in gnubg's main window MAIN, as a picture made for
+# reading: the list has one width at every window size, 430 px, its right edge 15 px in from the
+# window's, and its rows start below the toolbar; a 450 x 500 cut there, scaled up three times,
+# reads reliably. Parts of the list covered by another window show black. False when there is
+# no picture.
+move_list_picture() {
     local size
     size=$(window_size "$1")
     import -window "$1" -crop "450x500+$((${size%x*} - 460))+90" +repage -colorspace gray \
-        -resize 300% "$work/move_list.png" 2>/dev/null || return 0
-    tesseract "$work/move_list.png" - --psm 6 2>/dev/null || true
+        -resize 300% "$2" 2>/dev/null
 }
 
-# recorded_rolls TEXT: the rolls in the move list's TEXT, one a line, in the order played: every
-# "53:" opens a move, and the list reads row by row, the first player's column before the
-# second's.
-recorded_rolls() {
-    grep -oE '[1-6][1-6]:' <<<"$1" | cut -c1-2 || true
+# recorded_plays PNG: the plays in the move list's picture PNG, one a line, in the order played,
+# as "player0 53" or "player1 42": every "53:" opens a move; the list reads row by row, and a
+# move in the left half of the picture is player 0's (the first column), in the right half
+# player 1's. When player 1 starts, the first row holds only player 1's move.
+recorded_plays() {
+    local width
+    width=$(identify -format '%w' "$1")
+    tesseract "$1" - --psm 6 tsv 2>/dev/null |
+        awk -F'\t' -v half=$((width / 2)) '$12 ~ /^[1-6][1-6]:$/ {
+            print ($7 < half ? "player0 " : "player1 ") substr($12, 1, 2) }' || true
 }
 
-# game_record MAIN COUNT SECONDS: the rolls in the move list of gnubg's main window MAIN, read
+# game_record MAIN COUNT SECONDS: the plays in the move list of gnubg's main window MAIN, read
 # again until there are COUNT of them, for SECONDS at the most: gnubg may still be playing the
 # last roll entered, or drawing the list. A dice dialog, which would cover part of the list, is
 # taken off the screen first; gnubg just goes on waiting for that roll.
 game_record() {
-    local deadline=$((SECONDS + $3)) dialog rolls
+    local deadline=$((SECONDS + $3)) dialog plays
     while :; do
-        dialog=$(visible_window 'GNU Backgammon - Dice')
+        dialog=$(visible_window 'GNU Backgammon - Dice' || true)
         [ -z "$dialog" ] || xdotool windowunmap "$dialog"
-        rolls=$(recorded_rolls "$(move_list_text "$1")")
-        { [ "$(grep -c . <<<"$rolls")" -ge "$2" ] || [ $SECONDS -ge "$deadline" ]; } && break
+        plays=''
+        move_list_picture "$1" "$work/move_list.png" && plays=$(recorded_plays "$work/move_list.png")
+        { [ "$(grep -c . <<<"$plays")" -ge "$2" ] || [ $SECONDS -ge "$deadline" ]; } && break
         sleep 0.2
     done
-    echo "$rolls"
+    echo "$plays"
+}
+
+# saved_record SGF: the plays of gnubg's own record of the game (`save game`), one a line, as
+# recorded_plays gives them: W is player 0, B player 1; each move a node ;W[53...] (the dice
+# larger first, then the move; ;B[31] for a player who could not move). A person's roll not yet
+# moved is a node ;PL[B]DI[61], which may be followed by its ;B[61...] node: it counts once.
+saved_record() {
+    tr -d '\n' <"$1" | grep -oE ';(PL\[[BW]\]DI\[[1-6][1-6]\]|[BW]\[[1-6][1-6])' |
+        sed -E 's/^;PL\[([BW])\]DI\[([1-6]{2})\]/\1 \2 rolled/; s/^;([BW])\[([1-6]{2})/\1 \2 moved/' |
+        awk 'function play(k,  a) { split(k, a, " "); return (a[1] == "W" ? "player0 " : "player1 ") a[2] }
+             { key = $1 " " $2 }
+             $3 == "rolled" { pending = key; next }
+             $3 == "moved" { if (pending != "" && pending != key) print play(pending)
+                             pending = ""; print play(key) }
+             END { if (pending != "") print play(pending) }'
+}
+
+# expected_plays STARTER ROLLS...: the plays gnubg records for ROLLS entered in play order, the
+# first by STARTER (player0 or player1), turns taking turns; each roll larger die first.
+expected_plays() {
+    local player=$1 roll
+    shift
+    for roll in "$@"; do
+        if [ "${roll:0:1}" -lt "${roll:1:1}" ]; then roll=${roll:1:1}${roll:0:1}; fi
+        echo "$player $roll"
+        if [ "$player" = player0 ]; then player=player1; else player=player0; fi
+    done
 }
