@@ -22,6 +22,8 @@ if(WIN32)
   endforeach()
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME windows-x86_64)
+  # The .exe without its debugging sections (the build folder keeps them).
+  set(CPACK_STRIP_FILES ON)
 else()
   install(TARGETS dicefeeder RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # Man pages and the changelog are installed compressed, as Debian has them.

@@ -1,7 +1,11 @@
 // Fuzzes the dice file reader: arbitrary file bytes, then a few hundred requests, each checked
-// against a plain model of the file: the digit runs in order, capped, in a cycle.
+// against a plain model of the file: the digit runs in order, capped, in a cycle. The dry run
+// (--check) must find the same numbers in one pass.
+#include "feeder/check.h"
 #include "feeder/dice_source.h"
 #include "feeder/roll.h"
+
+#include <string_view>
 
 #include <algorithm>
 #include <cstdint>
@@ -47,6 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     DiceSource dice{stream};
     const std::vector<std::int64_t> numbers = numbers_in(data, size);
+    const DiceText text =
+        read_dice_text(std::string_view(reinterpret_cast<const char *>(data), size));
+    check(text.numbers.size() == numbers.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        check(text.numbers[i].value == numbers[i]);
+    }
     for (int request = 0; request < REQUESTS; ++request) {
         const std::optional<std::int32_t> value = next_value(dice);
         if (numbers.empty()) {
@@ -54,12 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             continue;
         }
         check(value && *value == numbers[request % numbers.size()]);
-        const Roll roll = decode_roll(*value);
+        const std::optional<Roll> roll = decode_roll(*value);
         const bool two_dice = *value >= 11 && *value <= 66 && *value % 10 >= 1 &&
                               *value % 10 <= 6 && *value / 10 >= 1 && *value / 10 <= 6;
-        check(is_dice_roll(roll) == two_dice); // a roll to click, or "Not a roll"
-        if (is_dice_roll(roll)) {
-            check(1 <= roll.second && roll.second <= roll.first && roll.first <= 6);
+        check(roll.has_value() == two_dice); // a roll to click, or "Not a roll"
+        if (roll) {
+            check(roll->first.face() == *value / 10 && roll->second.face() == *value % 10);
         }
     }
     std::fclose(stream);
