@@ -46,12 +46,13 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON) # libc6, libx11-6, libxtst6, libx11-xcb1, libxcb1
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON) # libc6, libxcb1, libxcb-xtest0, libxcb-image0, libxcb-util1
   set(CPACK_STRIP_FILES ON)
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
       "Once a second dicefeeder looks for the window titled GNU Backgammon - Dice.\n\
 Each time it finds it, it takes the next number of dicefile.txt in its working\n\
-directory, prints the roll, clicks the dialog's point for the roll and puts\n\
-the pointer back.")
+directory, prints the roll, clicks the roll's cell of the dialog's dice grid\n\
+and puts the pointer back. The opening roll is entered as written, so either\n\
+player can win it.")
 endif()
 include(CPack)

@@ -13,10 +13,12 @@ deb=$(ls "$work"/pkg/dicefeeder_*_amd64.deb)
 
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = dicefeeder ] || fail "Package: $(field Package)"
-for library in libc6 libx11-6 libxtst6 libx11-xcb1 libxcb1; do
+for library in libc6 libxcb1 libxcb-xtest0 libxcb-image0 libxcb-util1; do
     field Depends | grep -qw "$library" || fail "Depends lacks $library: $(field Depends)"
 done
 ! field Depends | grep -q libstdc || fail "Depends names libstdc++, which is linked in"
+# Plain XCB: neither Xlib nor its XTEST library.
+! field Depends | grep -qE 'libx11|libxtst' || fail "Depends names Xlib: $(field Depends)"
 files=$(dpkg-deb --contents "$deb" | awk '{ print $6 }')
 for path in ./usr/bin/dicefeeder ./usr/share/man/man1/dicefeeder.1.gz \
     ./usr/share/doc/dicefeeder/copyright ./usr/share/doc/dicefeeder/changelog.gz \
@@ -34,12 +36,12 @@ dpkg --root="$root" -s dicefeeder | grep -qx 'Status: install ok installed' ||
 zcat "$root/usr/share/man/man1/dicefeeder.1.gz" | grep -q '^\.TH DICEFEEDER 1' ||
     fail "the man page is not a man page"
 
-# The installed program, with no dice file and no terminal: its one line, status 0.
+# The installed program, with no dice file and no terminal: its two lines, status 1.
 status=0
 (cd "$work/run" && exec timeout 5 setsid -w "$root/usr/bin/dicefeeder" >"$work/out" </dev/null) ||
     status=$?
-[ "$status" = 0 ] || fail "the installed dicefeeder ended with status $status"
-expect_output "Can't open dice file\n"
+[ "$status" = 1 ] || fail "the installed dicefeeder ended with status $status"
+expect_output "Can't open dice file\ndicefile.txt: No such file or directory\n"
 # And --version, the version the build was made as.
 "$root/usr/bin/dicefeeder" --version | grep -qx "dicefeeder $(field Version)" ||
     fail "--version does not give the package's version"

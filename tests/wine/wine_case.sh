@@ -125,7 +125,7 @@ zip_package)
         'Roll 53 waits: part of the dialog is off the screen' \
         "Roll 24 waits: can't tell the opening roll's dialog" 'Not a roll: 70' \
         'No rolls in dice file' "Can't open dice file" 'dicefile.txt: No such file or directory' \
-        'Unknown option: -x' '--check' 'player 1 starts'; do
+        'Unknown option: -x' '--check' 'you start'; do
         grep -qF -- "$line" "$readme" || fail "README.txt does not say: $line"
     done
     x86_64-w64-mingw32-objdump -p "$folder/dicefeeder.exe" | grep 'DLL Name' |
