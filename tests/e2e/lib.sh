@@ -26,9 +26,10 @@ fail() {
     exit 1
 }
 
-# Xvfb picks a free display number itself and writes it to fd 3 once it accepts clients.
-# SCREEN sets its size and depth. -noreset: the server keeps its state (the pointer among it)
-# while no client is connected.
+# start_x [XVFB ARGUMENT...]: Xvfb, which picks a free display number itself and writes it to fd 3
+# once it accepts clients. SCREEN sets its first screen's size and depth; further screens and
+# options may follow. -noreset: the server keeps its state (the pointer among it) while no
+# client is connected.
 start_x() {
     Xvfb -displayfd 3 -screen 0 "${SCREEN:-1280x1024x24}" -nolisten tcp -noreset "$@" \
         3>"$work/display" 2>"$work/xvfb.log" &

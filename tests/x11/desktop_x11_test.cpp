@@ -58,7 +58,9 @@ class DesktopX11 : public ::testing::Test {
     static void SetUpTestSuite() {
         own = XOpenDisplay(nullptr);
         ASSERT_NE(own, nullptr) << "no X server: run through with_x.sh";
-        ASSERT_EQ(open_desktop(), nullptr);
+        // The desktop is opened once in a process, whichever suite comes first.
+        static const char *const opened = open_desktop();
+        ASSERT_EQ(opened, nullptr);
     }
     static void TearDownTestSuite() { XCloseDisplay(own); }
 };
@@ -353,7 +355,27 @@ TEST_F(DesktopX11, AClickReachesTheDialogOnlyWhereNothingCoversIt) {
     XSync(own, False);
 }
 
+TEST_F(DesktopX11, ReadsTheDialogOnTheScreenItIsOn) {
+    // On the display's default screen, whichever it is, beyond where the first screen ends
+    // when that one is smaller.
+    const int x = DisplayWidth(own, DefaultScreen(own)) - 500;
+    const DrawnDialog drawn;
+    const Window dialog = picture_window(draw(drawn), drawn.width, drawn.height, x, 150);
+    const WindowView view = view_window(dialog);
+    ASSERT_EQ(view.state, WindowView::State::shown);
+    EXPECT_EQ(view.screen.width, DisplayWidth(own, DefaultScreen(own)));
+    if (true_colour()) {
+        EXPECT_TRUE(alike(view.pixels, draw(drawn)));
+        EXPECT_EQ(aimed(aim_roll(dialog, *decode_roll(53))), std::to_string(x + 355) + " 259");
+    }
+    XDestroyWindow(own, dialog);
+    XSync(own, False);
+}
+
 TEST_F(DesktopX11, MovesAndPressesThePointerThroughXtest) {
+    if (DefaultScreen(own) != 0) {
+        GTEST_SKIP() << "Xvfb keeps the pointer on its first screen";
+    }
     const Window witness =
         XCreateSimpleWindow(own, DefaultRootWindow(own), 0, 0, 400, 300, 0, 0, 0);
     XSelectInput(own, witness, ButtonPressMask | ButtonReleaseMask);
