@@ -7,7 +7,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 idle_seconds=${IDLE_SECONDS:-600}
 source "$here/tools/packages.sh"
-need_packages "${BUILD_PACKAGES[@]}" libgtest-dev xvfb openbox x11-utils xdotool >&2
+need_packages "${BUILD_PACKAGES[@]}" libgtest-dev libpng-dev libx11-dev xvfb openbox x11-utils xdotool >&2
 build=$here/build-bench
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target dicefeeder standin_dialog pointer poll_cost \

@@ -7,7 +7,7 @@ build=${DICEFEEDER_BUILD:-$here/build}
 case_name=$1
 shift
 source "$here/tools/packages.sh"
-need_packages "${BUILD_PACKAGES[@]}" libgtest-dev xvfb "$@"
+need_packages "${BUILD_PACKAGES[@]}" libgtest-dev libpng-dev libx11-dev xvfb "$@"
 cmake -S "$here" -B "$build" -DBUILD_TESTING=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target dicefeeder standin_dialog >/dev/null
 feeder=$build/dicefeeder

@@ -108,25 +108,6 @@ expect_lines() {
     expect_output "$expected"
 }
 
-# expect_waits WAITS LINE...: the console lines are the LINEs, where the LINE "..." stands for one
-# or more WAITS lines (a roll that waits, one line a poll).
-expect_waits() {
-    local waits=$1 count line lines=()
-    shift
-    count=$(grep -c -F -- "$waits" "$work/out" || true)
-    [ "$count" -ge 1 ] || fail "no line '$waits'"
-    for line in "$@"; do
-        if [ "$line" = ... ]; then
-            for _ in $(seq "$count"); do
-                lines+=("$waits")
-            done
-        else
-            lines+=("$line")
-        fi
-    done
-    expect_lines "${lines[@]}"
-}
-
 # The presses in the dialog, as "X Y" lines (client coordinates).
 expect_presses() {
     [ "$(awk '$1 == "press" { print $2, $3 }' "$work/clicks")" = "$(printf '%b' "$1")" ] ||
