@@ -190,14 +190,16 @@ passed_over() {
     esac
 }
 
-# covered_roll_waits: against a stand-in whose cover lies over cell 5 3 for 3 s and that has
-# logged "covered" (it logs "uncovered" when the cover goes, "cover press" for a press on the
-# cover), rolls 41 53 21. 41, whose cell is in sight, is entered at once (its fixed point lies
-# in cell 5 1 at most sizes); while covered, 53 waits, says so once and presses nothing; once
+# covered_roll_waits: against a stand-in whose cover lies over cell 5 3 until $work/uncover
+# exists, and that has logged "covered" (it logs "uncovered" when the cover goes, "cover press"
+# for a press on the cover), rolls 41 53 21. 41, whose cell is in sight, is entered at once (its
+# fixed point lies in cell 5 1 at most sizes); 53 waits, says so once and presses nothing; once
 # uncovered, 53 is entered, then 21: no roll lost or skipped.
 covered_roll_waits() {
     start_feeder '41 53 21'
-    wait_for "$work/clicks" '^release' 3 $((patience + 5))
+    wait_for "$work/out" '^Roll 53 waits' 1 "$patience"
+    touch "$work/uncover"
+    wait_for "$work/clicks" '^release' 3 "$patience"
     stop_feeder
     expect_lines 'Rolled: 41 ' 'Roll 53 waits: another window covers its point in the dialog' \
         'Rolled: 53 ' 'Rolled: 21 '

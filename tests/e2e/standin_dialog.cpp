@@ -39,8 +39,8 @@
 //   --corner R           round the dice's corners, radius R, background showing (0: square)
 //   --cover C,R | --cover X,Y,W,H
 //                        once the dialog is first shown, a plain untitled top-level window
-//                        over cell C R, or over that client rectangle, for --cover-ms MS
-//                        (2500)
+//                        over cell C R, or over that client rectangle, until the file named
+//                        by --cover-until FILE exists
 #include "standin_look.h"
 
 #include <X11/Xatom.h>
@@ -48,6 +48,7 @@
 #include <X11/Xutil.h>
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -90,7 +91,7 @@ struct Arguments {
     int appearances = 0;
     Look look;
     std::optional<Rect> cover; // client rectangle
-    int cover_ms = 2500;
+    std::string cover_until;   // the file whose coming ends the cover
 };
 
 std::optional<Arguments> parse_arguments(int argc, char **argv) {
@@ -110,8 +111,8 @@ std::optional<Arguments> parse_arguments(int argc, char **argv) {
         const std::string value = argv[++i];
         if (name == "cover") {
             cover = value;
-        } else if (name == "cover-ms") {
-            args.cover_ms = std::atoi(value.c_str());
+        } else if (name == "cover-until") {
+            args.cover_until = value;
         } else if (!set_look_option(args.look, name, value)) {
             return std::nullopt;
         }
@@ -201,7 +202,7 @@ int main(int argc, char **argv) {
             "usage: standin_dialog close|random|stay|unmapped|iconified|flap X Y "
             "LOG [N] [--cell WxH] [--gap WxH] [--at X,Y] [--variant "
             "opening|later|blank] [--size WxH] [--background RRGGBB] [--corner R] [--cover C,R | "
-            "--cover X,Y,W,H] [--cover-ms MS]\n");
+            "--cover X,Y,W,H] [--cover-until FILE]\n");
         return 2;
     }
     const Arguments &args = *parsed;
@@ -241,7 +242,7 @@ int main(int argc, char **argv) {
     // The covering window, once opened, and when it goes.
     std::optional<Window> cover;
     bool cover_done = !args.cover;
-    Clock::time_point uncover_at = NEVER;
+    bool covered = false;
 
     // flap: when the window next appears or vanishes, and how many appearances are left.
     std::uniform_int_distribution<int> lifetime_ms(0, 1500);
@@ -267,7 +268,7 @@ int main(int argc, char **argv) {
                     log_line("covered " + std::to_string(x) + " " + std::to_string(y) + " " +
                              std::to_string(a.width) + " " + std::to_string(a.height) + " " +
                              local_ms());
-                    uncover_at = Clock::now() + std::chrono::milliseconds(args.cover_ms);
+                    covered = true;
                 } else if (event.type == ButtonPress) {
                     log_line("cover press " + std::to_string(event.xbutton.x) + " " +
                              std::to_string(event.xbutton.y));
@@ -321,11 +322,11 @@ int main(int argc, char **argv) {
             log_line("pointer " + std::to_string(root_x) + " " + std::to_string(root_y));
             check_pointer_at = NEVER;
         }
-        if (now >= uncover_at) {
+        if (covered && access(args.cover_until.c_str(), F_OK) == 0) {
             XDestroyWindow(display, *cover);
             XSync(display, False);
             log_line("uncovered " + local_ms());
-            uncover_at = NEVER;
+            covered = false;
         }
         if (now >= flap_at) {
             if (shown) {

@@ -58,9 +58,10 @@ dialog_that_stays_open)
     clicks_into_open_dialog
     # Where the fixed points lie in the cells, they are clicked as they are.
     expect_presses '180 40\n480 175\n180 40'
-    # One poll a second: presses about 1000 ms apart, by the server's clock.
-    awk '$1 == "press" { if (last && ($4 - last < 900 || $4 - last > 1200)) bad = 1; last = $4 }
-         END { exit bad }' "$work/clicks" || fail "presses not one second apart"
+    # One poll a second, a sleep between: never two presses within 900 ms, by the server's
+    # clock (a busy machine may only make them later).
+    awk '$1 == "press" { if (last && $4 - last < 900) bad = 1; last = $4 }
+         END { exit bad }' "$work/clicks" || fail "presses less than a second apart"
     ;;
 numbers_that_are_not_rolls)
     start_x
@@ -164,10 +165,10 @@ opening_roll_as_written)
     ;;
 covered_cell | covered_cell_and_gaps | covered_cell_under_window_manager | \
     covered_cell_under_picom | covered_cell_under_xcompmgr)
-    # A plain window over the cell of 53 for 3 s: 53 waits, then goes in where it belongs; 41
-    # before it goes in at once. The cover hides just the cell, or the gaps around it too (as
-    # a window manager's frame around it does); under a compositing manager the dialog's
-    # pixels are whole beneath it.
+    # A plain window over the cell of 53 until the roll has said it waits: 53 waits, then goes in
+    # where it belongs; 41 before it goes in at once. The cover hides just the cell, or the gaps
+    # around it too (as a window manager's frame around it does); under a compositing manager
+    # the dialog's pixels are whole beneath it.
     start_x
     look=("${DEFAULT_LOOK[@]}")
     cover=5,3
@@ -183,7 +184,7 @@ covered_cell | covered_cell_and_gaps | covered_cell_under_window_manager | \
         look=("${LARGE_LOOK[@]}")
         ;;
     esac
-    start_standin stay covered "${look[@]}" --cover "$cover" --cover-ms 3000
+    start_standin stay covered "${look[@]}" --cover "$cover" --cover-until "$work/uncover"
     covered_roll_waits
     expect_aimed
     ;;

@@ -53,11 +53,6 @@ console_shows() {
     done
 }
 
-# console_rows ROWS...: the console's rows (without the cursor) are the ROWS, now.
-console_rows() {
-    read_console && [ "$(grep -v '^cursor ' "$work/console")" = "$(printf '%s\n' "$@")" ]
-}
-
 # The console window's X window, once it is there.
 console_window() {
     local deadline=$((SECONDS + patience)) window
@@ -111,6 +106,24 @@ nothing_left() {
     done
 }
 
+# lines_follow_clicks: each roll line is in the console as its click is made, and none before:
+# read between two counts of the clicks made, the console shows at least as many lines as there
+# were clicks before, at most one more than there were after (the line comes just before its
+# click), in the file's order (the opening roll as written, then later rolls), each line ended.
+lines_follow_clicks() {
+    local before after shown expected
+    before=$(grep -c '^release' "$work/clicks" || true)
+    read_console || fail "no console to read"
+    after=$(grep -c '^release' "$work/clicks" || true)
+    shown=$(grep -vc '^cursor ' "$work/console" || true)
+    [ "$shown" -ge "$before" ] && [ "$shown" -le $((after + 1)) ] ||
+        fail "$shown lines shown between $before and $after clicks: $(cat "$work/console")"
+    expected=$(printf 'Rolled: %s\n' 35 31 66 53 31 66 53 | head -n "$shown")
+    [ "$(grep -v '^cursor ' "$work/console")" = "$expected" ] ||
+        fail "the console shows: $(cat "$work/console")"
+    grep -qx "cursor 0 $shown" "$work/console" || fail "a line end missing: $(cat "$work/console")"
+}
+
 # still_waiting TEXT: the program still runs, and its console still shows TEXT: it waits.
 still_waiting() {
     [ ! -s "$work/status" ] || fail "ended by itself, status $(cat "$work/status")"
@@ -155,19 +168,17 @@ rolls_as_they_happen | console_closed | ctrl_c)
     # Below the dialog, which would be covered otherwise.
     xdotool windowmove --sync "$(console_window)" 600 600
     start_standin close 'pointer'
+    standin_pid=${pids[-1]}
     wait_for "$work/clicks" '^release' 1 "$patience"
-    # Each line is printed just before its click: one click made, one or two lines shown (the
-    # opening roll as written, then a later roll).
-    console_rows 'Rolled: 35' || console_rows 'Rolled: 35' 'Rolled: 31' ||
-        fail "the console shows: $(cat "$work/console")"
+    lines_follow_clicks
     if [ "$case_name" = rolls_as_they_happen ]; then
         wait_for "$work/clicks" '^release' 2 "$patience"
-        console_rows 'Rolled: 35' 'Rolled: 31' ||
-            console_rows 'Rolled: 35' 'Rolled: 31' 'Rolled: 66' ||
-            fail "the console shows: $(cat "$work/console")"
-        grep -qx 'cursor 0 [23]' "$work/console" || fail "a line end missing: $(cat "$work/console")"
-        press ctrl+c
-    elif [ "$case_name" = console_closed ]; then
+        lines_follow_clicks
+    fi
+    # The dialog goes first: reopening, it would take the keys meant for the console.
+    kill "$standin_pid"
+    wait "$standin_pid" 2>/dev/null || true
+    if [ "$case_name" = console_closed ]; then
         press alt+F4 # the window manager's Close, as the title bar's X
     else
         press ctrl+c

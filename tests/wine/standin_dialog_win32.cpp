@@ -31,8 +31,8 @@
 //   --corner R           the dice's corner radius (0: a tenth of a die's shorter side)
 //   --cover C,R | --cover X,Y,W,H
 //                        once the dialog is first shown, another top-level window (a topmost
-//                        popup) over cell C R, or over that client rectangle, for --cover-ms MS
-//                        (2500)
+//                        popup) over cell C R, or over that client rectangle, until the file
+//                        named by --cover-until FILE exists
 //   --dpi unaware        draw at 96 DPI whatever the display's scale, as a program that is not
 //                        DPI-aware does (its thread made unaware before its windows are made)
 #include "standin_geometry.h"
@@ -61,10 +61,9 @@ constexpr unsigned COVER = 0x3c78c8;
 
 struct Cover {
     std::optional<Rect> area; // in the dialog's client coordinates
-    ULONGLONG ms = 2500;
+    const char *until = "";   // the file whose coming ends the cover
     bool shown = false;
     HWND window = nullptr;
-    ULONGLONG remove_at = 0;
 };
 
 std::FILE *log_file;
@@ -215,7 +214,6 @@ void show_cover(HWND dialog) {
     ShowWindow(cover.window, SW_SHOWNOACTIVATE);
     UpdateWindow(cover.window);
     cover.shown = true;
-    cover.remove_at = GetTickCount64() + cover.ms;
     std::fprintf(log_file, "covered %ld %ld %d %d %llu\n", corner.x, corner.y, width, height,
                  GetTickCount64());
     std::fflush(log_file);
@@ -308,8 +306,8 @@ bool read_arguments(int argc, char **argv) {
         const char *name = argv[i], *value = argv[i + 1];
         if (std::strcmp(name, "--cover") == 0) {
             cover_value = value;
-        } else if (std::strcmp(name, "--cover-ms") == 0) {
-            cover.ms = std::strtoull(value, nullptr, 10);
+        } else if (std::strcmp(name, "--cover-until") == 0) {
+            cover.until = value;
         } else if (std::strcmp(name, "--dpi") == 0 && std::strcmp(value, "unaware") == 0) {
             dpi_unaware = true;
         } else if (std::strncmp(name, "--", 2) != 0 || !set_look_option(look, name + 2, value)) {
@@ -337,7 +335,7 @@ int main(int argc, char **argv) {
                              "[--cell WxH] [--gap WxH] [--at X,Y] [--variant opening|later|blank] "
                              "[--size WxH] [--background RRGGBB] [--corner R] "
                              "[--cover C,R|X,Y,W,H] "
-                             "[--cover-ms MS] [--dpi unaware]\n");
+                             "[--cover-until FILE] [--dpi unaware]\n");
         return 2;
     }
     log_file = std::fopen(argv[4], "ab");
@@ -379,7 +377,7 @@ int main(int argc, char **argv) {
             open_window();
             reopen_at = 0;
         }
-        if (cover.window != nullptr && now >= cover.remove_at) {
+        if (cover.window != nullptr && GetFileAttributesA(cover.until) != INVALID_FILE_ATTRIBUTES) {
             DestroyWindow(cover.window);
             cover.window = nullptr;
             std::fprintf(log_file, "uncovered %llu\n", now);

@@ -201,14 +201,15 @@ opening_won_by_player_1)
     expect_cells '2 4\n3 1'
     ;;
 covered_cell_and_gaps | covered_cell_and_gaps_under_compositor)
-    # Another window over the cell of 53 and the gaps around it for 2.5 s: 41 goes in at once,
-    # 53 waits, then goes in where it belongs. Without a compositing manager the dialog's DC
+    # Another window over the cell of 53 and the gaps around it until 53 has said it waits: 41
+    # goes in at once, 53 waits, then goes in where it belongs. Without a compositing manager the dialog's DC
     # gives the cover's pixels there: the tool takes the windows above the dialog for hidden
     # parts, and finds the grid around them. With one (as on every Windows desktop since 8)
     # Wine still says the desktop does not compose, and the same holds.
     start_desktop
     [ "$case_name" = covered_cell_and_gaps_under_compositor ] && start_compositor xcompmgr
-    start_standin stay 'covered' "${DEFAULT_LOOK[@]}" --cover 320,90,70,42 --cover-ms 2500
+    start_standin stay 'covered' "${DEFAULT_LOOK[@]}" --cover 320,90,70,42 \
+        --cover-until "$work/uncover"
     covered_roll_waits
     expect_aimed
     ;;
