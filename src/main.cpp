@@ -7,6 +7,9 @@
 #include <cstdio>
 
 int main(int argc, char **argv) {
+    // Asked first, before any other program (a console reader, an accessibility tool) may
+    // attach to the console and make it look shared.
+    const bool own_console = console_is_own();
     const CommandLine command = read_command_line(argc, argv);
     switch (command.action) {
     case CommandLine::Action::help:
@@ -18,14 +21,14 @@ int main(int argc, char **argv) {
     case CommandLine::Action::mistake:
         std::fprintf(stderr, "%s\n%s", command.problem.c_str(), USAGE);
         std::fflush(stderr);
-        if (console_is_own()) {
+        if (own_console) {
             wait_for_key(); // else the window would close before the line could be read
         }
         return 2;
     case CommandLine::Action::check: {
         const int status = check_dice_file(command.dice_file.c_str(), stdout);
         std::fflush(stdout);
-        if (console_is_own()) {
+        if (own_console) {
             wait_for_key();
         }
         return status;

@@ -10,6 +10,8 @@ void pause_seconds(int seconds);
 // when there is no console or the read fails.
 void wait_for_key();
 
-// Whether the console is this process's alone: on Windows, a program started from Explorer,
-// whose console window goes as soon as it ends. Never on POSIX, where the terminal stays.
+// Whether the console is this process's own: on Windows, a program started from Explorer, whose
+// console window goes as soon as it ends (a program that attaches to read it later does not
+// make it shared; a command prompt that was there first does). Never on POSIX, where the
+// terminal stays.
 bool console_is_own();

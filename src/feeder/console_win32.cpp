@@ -33,7 +33,48 @@ void wait_for_key() {
     CloseHandle(input);
 }
 
+namespace {
+
+// When the process was created, in 100 ns units; 0 when that can't be found out.
+ULONGLONG created(DWORD process_id) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
+    if (process == nullptr) {
+        return 0;
+    }
+    FILETIME creation, exit, kernel, user;
+    ULONGLONG when = 0;
+    if (GetProcessTimes(process, &creation, &exit, &kernel, &user)) {
+        when = (ULONGLONG{creation.dwHighDateTime} << 32) | creation.dwLowDateTime;
+    }
+    CloseHandle(process);
+    return when;
+}
+
+// How many processes a console is looked at for, at the most.
+constexpr DWORD MOST_SHARING = 64;
+
+} // namespace
+
+// The console is this process's own when no process attached to it is older: started from
+// Explorer it is alone there, or joined later by a program that reads consoles; started from a
+// command prompt, the prompt was there first. When a process's age can't be told, the console
+// counts as shared.
 bool console_is_own() {
-    DWORD processes[2];
-    return GetConsoleProcessList(processes, 2) == 1;
+    DWORD processes[MOST_SHARING];
+    const DWORD count = GetConsoleProcessList(processes, MOST_SHARING);
+    if (count == 0 || count > MOST_SHARING) {
+        return false;
+    }
+    const DWORD self = GetCurrentProcessId();
+    const ULONGLONG ours = created(self);
+    for (DWORD i = 0; i < count; ++i) {
+        if (processes[i] == self) {
+            continue;
+        }
+        const ULONGLONG theirs = created(processes[i]);
+        if (ours == 0 || theirs == 0 || theirs <= ours) {
+            return false;
+        }
+    }
+    return true;
 }

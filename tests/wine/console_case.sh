@@ -159,6 +159,20 @@ command_line_mistake)
     press Return
     ended_with 2 "$patience"
     ;;
+mistake_in_command_prompt)
+    # Started from a command prompt, the console is the prompt's: the mistake is shown there,
+    # and the program ends at once, with no key to wait for.
+    start_x
+    start_window_manager
+    (
+        cd "$work/run"
+        status=0
+        wineconsole cmd /c "$feeder" -x >/dev/null 2>&1 || status=$?
+        echo "$status" >"$work/status"
+    ) &
+    pids+=($!)
+    ended_with 2 "$patience"
+    ;;
 rolls_as_they_happen | console_closed | ctrl_c)
     # The roll lines show as the clicks happen, and the program goes with its console.
     start_x
