@@ -31,6 +31,11 @@ const char *waits_because(Refusal refusal) {
     return nullptr;
 }
 
+// Whether the reason may come from a dialog caught drawing itself, and pass by the next poll.
+bool may_pass(Refusal refusal) {
+    return refusal == Refusal::no_grid || refusal == Refusal::unclear;
+}
+
 // The next roll to enter: the one waiting, else one from the file. Nothing, after saying why,
 // when the file gives none.
 std::optional<Roll> next_roll(Feeder &feeder, std::FILE *out) {
@@ -67,6 +72,7 @@ bool poll_once(Feeder &feeder, std::FILE *out) {
         const std::variant<Aim, Refusal> aim = aim_roll(*search.window, *roll);
         if (const Aim *at = std::get_if<Aim>(&aim)) {
             feeder.waiting.reset();
+            feeder.last.reset();
             feeder.said.reset();
             std::fprintf(out, "Rolled: %d%d \n", at->cell.column.face(), at->cell.row.face());
             std::fflush(out);
@@ -81,11 +87,13 @@ bool poll_once(Feeder &feeder, std::FILE *out) {
             // The roll waits for a poll that can click it, and says why once.
             feeder.waiting = roll;
             const char *because = waits_because(refusal);
-            if (because != nullptr && feeder.said != refusal) {
+            const bool settled = !may_pass(refusal) || feeder.last == refusal;
+            if (because != nullptr && settled && feeder.said != refusal) {
                 std::fprintf(out, "Roll %d%d waits: %s\n", roll->first.face(), roll->second.face(),
                              because);
                 feeder.said = refusal;
             }
+            feeder.last = refusal;
         }
     }
     std::fflush(out);
@@ -105,7 +113,7 @@ int run_feeder(const char *dice_file) {
         std::fflush(stdout);
         return 1;
     }
-    Feeder feeder{std::get<DiceSource>(opened), std::nullopt, std::nullopt};
+    Feeder feeder{std::get<DiceSource>(opened), std::nullopt, std::nullopt, std::nullopt};
     while (poll_once(feeder, stdout)) {
         pause_seconds(POLL_PAUSE_SECONDS);
     }

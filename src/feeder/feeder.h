@@ -11,10 +11,12 @@
 inline constexpr int POLL_PAUSE_SECONDS = 1;
 
 // What the polls share: the dice file; the roll read from it that no click has entered yet,
-// which the next poll that finds the dialog enters first; and why that roll waits, as last said.
+// which the next poll that finds the dialog enters first; why it waited at the last poll; and
+// why it waits, as last said.
 struct Feeder {
     DiceSource dice;
     std::optional<Roll> waiting;
+    std::optional<Refusal> last;
     std::optional<Refusal> said;
 };
 
@@ -25,6 +27,7 @@ int run_feeder(const char *dice_file);
 
 // One poll without its pause: when the dice dialog is there, takes the waiting roll or reads one
 // number, and either writes "Rolled" to `out` and clicks the roll into the dialog, or keeps the
-// roll waiting and says why (once for each roll and reason). False when the desktop is lost,
-// after saying so.
+// roll waiting and says why, once for each roll and reason (a dialog that shows no grid, or no
+// kind, only from the second poll in a row: it may be drawing itself). False when the desktop is
+// lost, after saying so.
 bool poll_once(Feeder &feeder, std::FILE *out);

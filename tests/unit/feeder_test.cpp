@@ -14,7 +14,7 @@ struct Poller {
     std::FILE *out = std::tmpfile();
     bool went_on = true;
 
-    explicit Poller(const std::string &bytes) : feeder{{std::tmpfile()}, {}, {}} {
+    explicit Poller(const std::string &bytes) : feeder{{std::tmpfile()}, {}, {}, {}} {
         std::fputs(bytes.c_str(), feeder.dice.stream);
         std::rewind(feeder.dice.stream);
     }
@@ -110,6 +110,21 @@ TEST(PollOnce, ARollThatCantBeClickedWaitsAndSaysWhyOnceForEachReason) {
                                "Roll 53 waits: another window covers its point in the dialog\n"
                                "Rolled: 53 \nRolled: 64 \nRolled: 53 \n");
     EXPECT_EQ(presses().size(), 3u);
+}
+
+TEST(PollOnce, SaysThatTheDialogShowsNoGridOnlyWhenASecondPollFindsNoneEither) {
+    dialog_open();
+    Poller poller("53 64\n");
+    const WindowView drawn = fake.view;
+    std::vector<Pixel> half_drawn(drawn.pixels.size(), 0xdcdad5);
+    fill(half_drawn, drawn.area.width, 20, 20, 100, 30, 0x202020); // a label, no grid yet
+    fake.view.pixels = half_drawn;
+    poller.poll();
+    fake.view = drawn; // drawn by the next poll: nothing said
+    poller.poll();
+    fake.view.pixels = half_drawn;
+    poller.poll(3); // no grid, poll after poll: said once
+    EXPECT_EQ(poller.output(), "Rolled: 53 \nRoll 64 waits: no dice grid found in the dialog\n");
 }
 
 TEST(PollOnce, ANewRollThatWaitsSaysSoAgain) {
