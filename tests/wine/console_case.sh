@@ -64,10 +64,16 @@ console_window() {
 }
 
 # press KEY...: the keys typed into the console window, through XTEST.
+# The console window is made the active one first, and the keys go once it is: a window that
+# goes or comes meanwhile may have the window manager move the focus.
 press() {
-    local window
+    local window deadline=$((SECONDS + patience))
     window=$(console_window)
-    xdotool windowactivate --sync "$window"
+    until xdotool windowactivate --sync "$window" 2>/dev/null &&
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the console window can't be made active"
+        sleep 0.1
+    done
     xdotool key "$@"
 }
 
@@ -192,6 +198,11 @@ rolls_as_they_happen | console_closed | ctrl_c)
     # The dialog goes first: reopening, it would take the keys meant for the console.
     kill "$standin_pid"
     wait "$standin_pid" 2>/dev/null || true
+    deadline=$((SECONDS + patience))
+    while [ -n "$(xdotool search --name '^GNU Backgammon - Dice$' 2>/dev/null)" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the stand-in's window stays"
+        sleep 0.1
+    done
     if [ "$case_name" = console_closed ]; then
         press alt+F4 # the window manager's Close, as the title bar's X
     else
