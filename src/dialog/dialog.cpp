@@ -32,7 +32,8 @@ void mark(std::vector<Pixel> &pixels, const ClientArea &area, std::int32_t x0, s
     }
 }
 
-Unseen mark_unseen(std::vector<Pixel> &pixels, const WindowView &view) {
+Unseen mark_unseen(WindowView &view) {
+    std::vector<Pixel> &pixels = view.pixels;
     const ClientArea &area = view.area;
     Unseen unseen;
     const auto to_client = [&](const ScreenRect &r) {
@@ -47,15 +48,14 @@ Unseen mark_unseen(std::vector<Pixel> &pixels, const WindowView &view) {
             }
         }
     }
-    // Off the screen: every strip of the client area beyond one of the screen's edges.
+    // Off the screen: the strips of the client area left of, right of, above and below it.
     const ScreenRect s = to_client(view.screen);
-    const std::int32_t big = std::max(area.width, area.height) + 1;
     unseen.off_screen =
         s.x > 0 || s.y > 0 || s.x + s.width < area.width || s.y + s.height < area.height;
-    mark(pixels, area, -big, -big, s.x, area.height + big);
-    mark(pixels, area, s.x + s.width, -big, area.width + big, area.height + big);
-    mark(pixels, area, -big, -big, area.width + big, s.y);
-    mark(pixels, area, -big, s.y + s.height, area.width + big, area.height + big);
+    mark(pixels, area, 0, 0, s.x, area.height);
+    mark(pixels, area, s.x + s.width, 0, area.width, area.height);
+    mark(pixels, area, 0, 0, area.width, s.y);
+    mark(pixels, area, 0, s.y + s.height, area.width, area.height);
     // What the platform itself could not read, where neither explains it.
     if (!unseen.covered && !unseen.off_screen &&
         std::find(pixels.begin(), pixels.end(), UNREAD_PIXEL) != pixels.end()) {
@@ -70,15 +70,15 @@ Refusal hidden_or(Unseen unseen, Refusal otherwise) {
 }
 
 // The decision, from what the desktop shows: the cell and the client point that enter the roll,
-// or why there is none.
-std::variant<Aim, Refusal> aim_in(const WindowView &view, Roll roll) {
-    std::vector<Pixel> pixels = view.pixels;
+// or why there is none. The view's pixels are marked where unseen.
+std::variant<Aim, Refusal> aim_in(WindowView &view, Roll roll) {
+    const std::vector<Pixel> &pixels = view.pixels;
     const ClientArea &area = view.area;
     if (area.width <= 0 || area.height <= 0 ||
         pixels.size() != std::size_t(area.width) * std::size_t(area.height)) {
         return Refusal::unreadable;
     }
-    const Unseen unseen = mark_unseen(pixels, view);
+    const Unseen unseen = mark_unseen(view);
     const Picture picture{pixels.data(), area.width, area.height};
     const std::optional<DiceGrid> grid = find_dice_grid(picture);
     if (!grid) {
@@ -101,7 +101,7 @@ std::variant<Aim, Refusal> aim_in(const WindowView &view, Roll roll) {
 }
 
 std::variant<Aim, Refusal> aim_in_space(DialogHandle dialog, Roll roll) {
-    const WindowView view = view_window(dialog);
+    WindowView view = view_window(dialog);
     if (view.state != WindowView::State::shown) {
         return view.state == WindowView::State::lost ? Refusal::lost : Refusal::gone;
     }

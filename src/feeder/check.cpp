@@ -1,5 +1,6 @@
 #include "feeder/check.h"
 
+#include "dialog/dialog.h"
 #include "feeder/dice_source.h"
 #include "feeder/roll.h"
 
@@ -10,10 +11,6 @@
 namespace {
 
 constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 bool is_separator(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == ';';
@@ -62,12 +59,9 @@ DiceText read_dice_text(std::string_view bytes) {
     };
     while (i < bytes.size()) {
         if (is_digit(bytes[i])) {
-            constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
             NumberAt number{0, "", place};
             while (i < bytes.size() && is_digit(bytes[i])) {
-                const int digit = bytes[i] - '0';
-                number.value =
-                    number.value > (most - digit) / 10 ? most : number.value * 10 + digit;
+                number.value = append_digit(number.value, bytes[i] - '0');
                 number.digits += bytes[i];
                 step();
             }
@@ -123,10 +117,11 @@ int check_dice_file(const char *path, std::FILE *out) {
             continue;
         }
         ++rolls;
+        const Cell later = cell_for(*roll, DialogKind::later);
         const int a = roll->first.face();
         const int b = roll->second.face();
-        std::fprintf(out, "later %d%d; opening: player 0 %d, player 1 %d: %s\n", a > b ? a : b,
-                     a > b ? b : a, a, b,
+        std::fprintf(out, "later %d%d; opening: player 0 %d, player 1 %d: %s\n",
+                     later.column.face(), later.row.face(), a, b,
                      a > b   ? "player 0 starts"
                      : a < b ? "player 1 starts"
                              : "a tie, rolled again");

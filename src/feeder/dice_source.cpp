@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <limits>
 
 namespace {
 
@@ -26,10 +25,6 @@ bool path_status(const char *path, struct stat &status) {
     return trimmed != path && stat(trimmed.c_str(), &status) == 0;
 }
 
-bool is_digit(int c) {
-    return c >= '0' && c <= '9';
-}
-
 // Reads the next number from the current position; nothing when the end comes first.
 std::optional<std::int32_t> read_number(std::FILE *stream) {
     int c;
@@ -39,11 +34,9 @@ std::optional<std::int32_t> read_number(std::FILE *stream) {
     if (c == EOF) {
         return std::nullopt;
     }
-    constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
     std::int32_t value = 0;
     do {
-        const int digit = c - '0';
-        value = value > (most - digit) / 10 ? most : value * 10 + digit;
+        value = append_digit(value, c - '0');
         c = std::getc(stream);
     } while (is_digit(c));
     if (c != EOF) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
 #include <variant>
@@ -23,6 +24,18 @@ struct OpenFailure {
 // reading. Only a regular file can be: a folder, a pipe or a device can't, and opening one
 // neither blocks nor reads from it.
 std::variant<DiceSource, OpenFailure> open_dice_source(const char *path = DICE_FILE_NAME);
+
+// A number of the dice file is a run of decimal digits; anything else separates numbers.
+constexpr bool is_digit(int c) {
+    return c >= '0' && c <= '9';
+}
+
+// `value` with the decimal digit `digit` written after it, held at INT32_MAX once it would pass
+// it.
+constexpr std::int32_t append_digit(std::int32_t value, int digit) {
+    constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    return value > (most - digit) / 10 ? most : value * 10 + digit;
+}
 
 // The next number of the file. Anything that is not a decimal digit separates numbers; once the
 // end has been met the file is read again from its start. A number too long for 32 bits is

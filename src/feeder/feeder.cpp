@@ -7,7 +7,12 @@
 
 namespace {
 
-constexpr char LOST_LINE[] = "Lost the connection to the X server\n"; // no other desktop is lost
+// Says that the desktop is lost (only an X server can be), for a poll that then returns false.
+bool say_lost(std::FILE *out) {
+    std::fputs("Lost the connection to the X server\n", out);
+    std::fflush(out);
+    return false;
+}
 
 // What a roll that waits for this reason says, after "Roll 35 waits: "; nothing for a reason
 // that passes at the next poll by itself.
@@ -60,9 +65,7 @@ std::optional<Roll> next_roll(Feeder &feeder, std::FILE *out) {
 bool poll_once(Feeder &feeder, std::FILE *out) {
     const WindowSearch search = find_dice_dialog();
     if (search.link == Link::lost) {
-        std::fputs(LOST_LINE, out);
-        std::fflush(out);
-        return false;
+        return say_lost(out);
     }
     if (!search.window) {
         return true;
@@ -80,9 +83,7 @@ bool poll_once(Feeder &feeder, std::FILE *out) {
         } else {
             const Refusal refusal = std::get<Refusal>(aim);
             if (refusal == Refusal::lost) {
-                std::fputs(LOST_LINE, out);
-                std::fflush(out);
-                return false;
+                return say_lost(out);
             }
             // The roll waits for a poll that can click it, and says why once.
             feeder.waiting = roll;
