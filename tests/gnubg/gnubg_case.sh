@@ -6,7 +6,8 @@
 #   gnubg_case.sh CASE DICEFEEDER
 # Most cases have gnubg play itself, at a size of its main window (the dice dialog grows with its
 # board), with or without a window manager, on a display of some depth; its move list is read
-# back. person_side plays a person's side as a person does, and reads gnubg's saved record.
+# back. person_side and person_side_program_starts play a person's side as a person does, the
+# opening won by the person or by gnubg, and read gnubg's saved record.
 set -euo pipefail
 
 case_name=$1
@@ -99,7 +100,7 @@ sync() {
     done
 }
 
-# person_moves N: the person's move after its roll number N, when it has one to make: gnubg's
+# person_moves N: the person's move after the file's roll number N, when it has one to make: gnubg's
 # first hint, typed as the person's move. A roll the person can't use is played by gnubg itself.
 person_moves() {
     sync "rolled_$1"
@@ -122,12 +123,11 @@ rolled() {
     wait_for "$work/out" '^Rolled: ' "$1" 60
 }
 
+# person_side OPENER: the person plays player 1 against gnubg; OPENER (player0, gnubg, or
+# player1, the person) wins the opening roll. After it the players take turns: gnubg's rolls go in
+# as its dialog comes, the person's once the person has asked for them.
 person_side() {
-    local numbers started count=1 turn=0 recorded
-    # The opening 24: gnubg rolls 2, the person 4, and starts; then gnubg's roll and the
-    # person's in turn, some written smaller die first; the person has 7 rolls in all, gnubg
-    # the last.
-    dice_file='24\n35 61\n24 33\n46 21\n13 55\n22 43\n26 65\n54\n'
+    local opener=$1 numbers started dialog count player asked=0 person_rolls recorded
     read -r -a numbers <<<"$(printf '%b' "$dice_file" | tr '\n' ' ')"
     started=$(date +%s%3N)
     start_gnubg 'set rng manual\nset player 0 gnubg\nset player 1 human
@@ -135,28 +135,32 @@ set player 0 chequerplay evaluation plies 0\nset evaluation chequerplay evaluati
 set cube use off\nset automatic roll off\nset automatic game off\n'
     main=$(wait_for_window 'GNU Backgammon' 60) || fail "gnubg showed no main window"
     gnubg_command 'new game'
-    wait_for_window 'GNU Backgammon - Dice' 30 >/dev/null || fail "gnubg showed no dice dialog"
+    dialog=$(wait_for_window 'GNU Backgammon - Dice' 30) || fail "gnubg showed no dice dialog"
     echo "gnubg started and showed its first dice dialog in $(since "$started") ms"
+    [ "$(window_size "$dialog")" = "$dialog_size" ] ||
+        fail "the opening roll's dialog is $(window_size "$dialog"), not $dialog_size"
     start_feeder "$dice_file"
     rolled 1
-    person_moves 0
-    for ((turn = 1; turn <= 6; turn++)); do
-        # gnubg's roll goes in as its dialog comes; then gnubg waits for the person to roll.
-        count=$((count + 1))
-        rolled "$count"
-        sync "to_roll_$turn"
-        # The person asks for the roll: a click on the board, or the roll key, Ctrl+R.
-        if ((turn % 2)); then
-            xdotool mousemove --window "$main" 365 535 click 1
+    [ "$opener" = player0 ] || person_moves 1
+    player=$opener
+    for ((count = 2; count <= ${#numbers[@]}; count++)); do
+        if [ "$player" = player0 ]; then player=player1; else player=player0; fi
+        if [ "$player" = player1 ]; then
+            # gnubg has played and waits for the person, who asks for the roll: a click on the
+            # board, or the roll key, Ctrl+R, in turn.
+            sync "to_roll_$count"
+            asked=$((asked + 1))
+            if ((asked % 2)); then
+                xdotool mousemove --window "$main" 365 535 click 1
+            else
+                xdotool key --window "$main" ctrl+r
+            fi
+            rolled "$count"
+            person_moves "$count"
         else
-            xdotool key --window "$main" ctrl+r
+            rolled "$count"
         fi
-        count=$((count + 1))
-        rolled "$count"
-        person_moves "$turn"
     done
-    count=$((count + 1))
-    rolled "$count"
     sync end
     stop_feeder
     gnubg_command "save game $work/game.sgf"
@@ -168,13 +172,15 @@ set cube use off\nset automatic roll off\nset automatic game off\n'
     done
     printed=$(printed_rolls)
     recorded=$(saved_record "$work/game.sgf")
-    echo "file: ${numbers[*]}; printed: $(echo $printed); recorded:" \
-        "$(echo $recorded | sed 's/player/p/g'); the person's rolls: 7, asked for by board" \
-        "click and Ctrl+R in turn"
+    person_rolls=$asked
+    [ "$opener" = player0 ] || person_rolls=$((asked + 1))
+    echo "dialog $dialog_size; file: ${numbers[*]}; printed: $(echo $printed); recorded:" \
+        "$(echo $recorded | sed 's/player/p/g'); the person's rolls: $person_rolls," \
+        "$asked asked for by board click and Ctrl+R in turn"
     [ "$printed" = "$(printed_for "${numbers[@]}")" ] ||
         fail "the feeder printed $(echo $printed), not $(echo $(printed_for "${numbers[@]}"))"
-    [ "$recorded" = "$(expected_plays player1 "${numbers[@]}")" ] ||
-        fail "gnubg's record holds other plays than: $(echo $(expected_plays player1 \
+    [ "$recorded" = "$(expected_plays "$opener" "${numbers[@]}")" ] ||
+        fail "gnubg's record holds other plays than: $(echo $(expected_plays "$opener" \
             "${numbers[@]}"))"
 }
 
@@ -203,14 +209,20 @@ maximised_under_openbox)
     ;;
 # A 16-bit display, as a VNC server often has: colours of 5, 6 and 5 bits.
 depth_16) depth=16 dice_file=$won_by_player_1 starter=player1 ;;
-person_side) ;;
+# The person's side: 7 rolls of the person's, some written smaller die first. The opening 24
+# (gnubg rolls 2, the person 4) is won by the person, who then asks for 6 more, gnubg's last roll
+# ending the file; the opening 42 by gnubg, after which the person asks for all 7.
+person_side) dice_file='24\n35 61\n24 33\n46 21\n13 55\n22 43\n26 65\n54\n' starter=player1 ;;
+person_side_program_starts)
+    dice_file='42\n35 61\n24 33\n46 21\n13 55\n22 43\n26 65\n54 31\n' starter=player0
+    ;;
 *) fail "no such case" ;;
 esac
 
 SCREEN=1600x1200x$depth start_x
 [ "$window_manager" = openbox ] && start_window_manager
-if [ "$case_name" = person_side ]; then
-    person_side
+if [[ $case_name == person_side* ]]; then
+    person_side "$starter"
 else
     self_play
 fi
