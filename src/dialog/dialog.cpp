@@ -123,13 +123,6 @@ std::variant<Aim, Refusal> aim_in_space(DialogHandle dialog, Roll roll) {
 
 } // namespace
 
-Cell cell_for(Roll roll, DialogKind kind) {
-    if (kind == DialogKind::opening) {
-        return {roll.first, roll.second};
-    }
-    return {std::max(roll.first, roll.second), std::min(roll.first, roll.second)};
-}
-
 WindowSearch find_dice_dialog() {
     return find_window(DICE_DIALOG_TITLE);
 }

@@ -24,17 +24,6 @@ struct ClientPoint {
     std::int32_t y;
 };
 
-// A cell of the dice grid: the die of its column (1 at the left) and of its row (1 at the top).
-struct Cell {
-    Die column;
-    Die row;
-};
-
-// The cell that enters `roll` into a dialog of `kind`: for a later roll the larger die's column
-// and the smaller die's row, whichever was written first; for the opening roll the first die's
-// column (player 0's) and the second die's row (player 1's), as written.
-Cell cell_for(Roll roll, DialogKind kind);
-
 WindowSearch find_dice_dialog();
 
 // The cell's fixed point.

@@ -183,3 +183,10 @@ std::optional<DialogKind> find_dialog_kind(Picture picture, const DiceGrid &grid
     }
     return std::nullopt;
 }
+
+Cell cell_for(Roll roll, DialogKind kind) {
+    if (kind == DialogKind::opening) {
+        return {roll.first, roll.second};
+    }
+    return {std::max(roll.first, roll.second), std::min(roll.first, roll.second)};
+}

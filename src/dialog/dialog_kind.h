@@ -1,9 +1,11 @@
 // Which roll the dice dialog asks for, told from its pixels: the opening roll, whose grid is the
 // two players' dice (the column player 0's, the row player 1's), or a later roll, whose grid is
-// the two dice of one player (the larger die's column, the smaller die's row).
+// the two dice of one player (the larger die's column, the smaller die's row); and so which cell
+// enters a roll.
 #pragma once
 
 #include "dialog/dice_grid.h"
+#include "feeder/roll.h"
 
 #include <optional>
 
@@ -17,3 +19,14 @@ enum class DialogKind { opening, later };
 // both signs say so, whatever the theme, the size and the dice colours chosen; nothing when they
 // disagree or can't be read (UNREAD_PIXEL where the cells or the label column would show).
 std::optional<DialogKind> find_dialog_kind(Picture picture, const DiceGrid &grid);
+
+// A cell of the dice grid: the die of its column (1 at the left) and of its row (1 at the top).
+struct Cell {
+    Die column;
+    Die row;
+};
+
+// The cell that enters `roll` into a dialog of `kind`: for a later roll the larger die's column
+// and the smaller die's row, whichever was written first; for the opening roll the first die's
+// column (player 0's) and the second die's row (player 1's), as written.
+Cell cell_for(Roll roll, DialogKind kind);

@@ -1,6 +1,6 @@
 #include "feeder/check.h"
 
-#include "dialog/dialog.h"
+#include "dialog/dialog_kind.h"
 #include "feeder/dice_source.h"
 #include "feeder/roll.h"
 
