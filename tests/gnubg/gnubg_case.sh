@@ -51,19 +51,26 @@ since() {
     echo $(($(date +%s%3N) - $1))
 }
 
-# self_play: gnubg plays itself with the dice of $dice_file; $starter wins the opening roll.
-self_play() {
-    local numbers printed recorded started
-    read -r -a numbers <<<"$(printf '%b' "$dice_file" | tr '\n' ' ')"
+# new_game RC_LINES: gnubg started with RC_LINES (start_gnubg), its main window in $main, and a
+# new game begun; once its opening roll's dialog shows, that dialog is checked to be
+# $dialog_size.
+new_game() {
+    local started dialog
     started=$(date +%s%3N)
-    start_gnubg "set rng manual\n$gnubg_self_play$main_window\n"
+    start_gnubg "$1"
     main=$(wait_for_window 'GNU Backgammon' 60) || fail "gnubg showed no main window"
     gnubg_command 'new game'
     dialog=$(wait_for_window 'GNU Backgammon - Dice' 30) || fail "gnubg showed no dice dialog"
     echo "gnubg started and showed its first dice dialog in $(since "$started") ms"
     [ "$(window_size "$dialog")" = "$dialog_size" ] ||
         fail "the opening roll's dialog is $(window_size "$dialog"), not $dialog_size"
+}
 
+# self_play: gnubg plays itself with the dice of $dice_file; $starter wins the opening roll.
+self_play() {
+    local numbers printed recorded
+    read -r -a numbers <<<"$(printf '%b' "$dice_file" | tr '\n' ' ')"
+    new_game "set rng manual\n$gnubg_self_play$main_window\n"
     start_feeder "$dice_file"
     wait_for "$work/out" '^Rolled: ' "${#numbers[@]}" 60
     # Its click follows a line at once; its next poll is a second away.
@@ -127,18 +134,11 @@ rolled() {
 # player1, the person) wins the opening roll. After it the players take turns: gnubg's rolls go in
 # as its dialog comes, the person's once the person has asked for them.
 person_side() {
-    local opener=$1 numbers started dialog count player asked=0 person_rolls recorded
+    local opener=$1 numbers count player asked=0 person_rolls printed recorded
     read -r -a numbers <<<"$(printf '%b' "$dice_file" | tr '\n' ' ')"
-    started=$(date +%s%3N)
-    start_gnubg 'set rng manual\nset player 0 gnubg\nset player 1 human
+    new_game 'set rng manual\nset player 0 gnubg\nset player 1 human
 set player 0 chequerplay evaluation plies 0\nset evaluation chequerplay evaluation plies 0
 set cube use off\nset automatic roll off\nset automatic game off\n'
-    main=$(wait_for_window 'GNU Backgammon' 60) || fail "gnubg showed no main window"
-    gnubg_command 'new game'
-    dialog=$(wait_for_window 'GNU Backgammon - Dice' 30) || fail "gnubg showed no dice dialog"
-    echo "gnubg started and showed its first dice dialog in $(since "$started") ms"
-    [ "$(window_size "$dialog")" = "$dialog_size" ] ||
-        fail "the opening roll's dialog is $(window_size "$dialog"), not $dialog_size"
     start_feeder "$dice_file"
     rolled 1
     [ "$opener" = player0 ] || person_moves 1
