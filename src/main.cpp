@@ -26,7 +26,10 @@ int main(int argc, char **argv) {
         }
         return 2;
     case CommandLine::Action::check: {
-        const int status = check_dice_file(command.dice_file.c_str(), stdout);
+        // A plain dice file; a match record will have a check of its own.
+        const int status = check_dice_file(
+            command.dice_file.c_str(),
+            command.check_all ? CheckDetail::every_number : CheckDetail::findings, stdout);
         std::fflush(stdout);
         if (own_console) {
             wait_for_key();
