@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# One end-to-end case of the command line and of --check: the real dicefeeder in a working
+# directory of its own, and for the command line a throwaway Xvfb display with the stand-in
+# dialog open, which nothing but feeding may click.
+#   command_case.sh CASE DICEFEEDER STANDIN_DIALOG POINTER
+set -euo pipefail
+
+case_name=$1
+# Absolute, as the cases run them from a working directory of their own; the fourth argument,
+# the pointer program, is taken as x11_case.sh takes it and not needed here.
+feeder=$(realpath -- "$2")
+standin=$(realpath -- "$3")
+
+source "$(dirname "$0")/lib.sh"
+
+# run STATUS STDOUT STDERR ARGUMENT...: dicefeeder started in the working directory with the
+# ARGUMENTs, without a terminal of its own (setsid) and with nothing on standard input; it
+# printed STDOUT and STDERR and ended with STATUS.
+run() {
+    local status=0 expected_status=$1 expected_out=$2 expected_err=$3
+    shift 3
+    (cd "$work/run" && exec timeout 5 setsid -w "$feeder" "$@" >"$work/out" 2>"$work/err" \
+        </dev/null) || status=$?
+    [ "$status" = "$expected_status" ] || fail "$*: exit status $status, not $expected_status"
+    [ "$(cat "$work/out")" = "$expected_out" ] || fail "$*: standard output differs"
+    [ "$(cat "$work/err")" = "$expected_err" ] || fail "$*: standard error differs"
+}
+
+# lines LINE...: the LINEs, each ended by a line end but the last (as $(...) gives them).
+lines() {
+    printf '%s\n' "$@" | head -c -1
+}
+
+case "$case_name" in
+command_line)
+    # With a dialog open and a dice file in the working directory, an option prints and ends:
+    # no press, no dice file read, no display needed.
+    start_x
+    start_standin stay mapped
+    printf '53 21\n' >"$work/run/dicefile.txt"
+    usage=$("$feeder" --help)
+    [ "${usage%%$'\n'*}" = 'Usage: dicefeeder [OPTIONS] [DICE_FILE]' ] || fail "no usage: $usage"
+    awk 'length($0) >= 80 { print; bad = 1 } END { exit bad }' <<<"$usage" ||
+        fail "a usage line too long for an 80-column console"
+    for option in --once --game --check --all -v --help --version; do
+        grep -q -- "^ *$option\b\|, $option\b" <<<"$usage" || fail "the usage says nothing of $option"
+    done
+    grep -q '\.mat.*\.sgf' <<<"$usage" || fail "the usage says nothing of match records"
+    for option in -h --help; do
+        run 0 "$usage" '' "$option"
+        run 0 "$usage" '' dicefile.txt "$option"
+    done
+    # A help or version request wins over the options that go with feeding or checking.
+    run 0 "$usage" '' --once --game 2 --help
+    run 0 "$usage" '' --all --help
+    # /? is Windows' way to ask; here it is a file's name.
+    run 1 "$(printf "Can't open dice file\n/?: No such file or directory")" '' /?
+    (unset DISPLAY && run 0 "$usage" '' --help)
+    version=$("$feeder" --version)
+    [[ $version =~ ^dicefeeder\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed $version"
+    run 0 "$version" '' --version
+    run 0 "$version" '' -v --version
+    # A mistake: its one line and the usage on standard error, status 2.
+    mistake() {
+        local problem=$1
+        shift
+        run 2 '' "$(printf '%s\n%s' "$problem" "$usage")" "$@"
+    }
+    mistake 'Unknown option: --bogus' --bogus
+    mistake 'One dice file only: b.txt' a.txt b.txt
+    mistake 'An empty dice file name' ''
+    mistake '--game needs a game number from 1' --game
+    mistake '--game needs a game number from 1: x' --game x
+    mistake '--game needs a game number from 1: 0' --game=0
+    mistake '--game needs a game number from 1: match.mat' --once --game match.mat
+    mistake '--all goes with --check' --all
+    mistake '-v goes with --check' dicefile.txt -v
+    # None of them clicked: the next roll entered is the file's first, as a feeder started
+    # now enters it.
+    start_feeder '53 21'
+    wait_for "$work/clicks" '^release' 1 "$patience"
+    stop_feeder
+    expect_cells '5 3'
+    ;;
+check_dice_file)
+    # --check reads the file as the feeder would, with no display and no terminal: by default
+    # what is wrong or doubtful, with its fix, the opening roll and the totals; with --all (or
+    # -v) every number, as it always has, and the fixes. Its status says whether every number
+    # is a roll.
+    unset DISPLAY
+    printf '42 24\n33;\t61,\n' >"$work/run/dicefile.txt"
+    run 0 "$(lines \
+        'dicefile.txt:1:1: 42: the opening roll: player 0 rolls 4, player 1 rolls 2: player 0 starts with 4-2' \
+        'dicefile.txt: 4 numbers: 4 rolls, 0 not a roll')" '' --check
+    every_number=$(lines \
+        'dicefile.txt:1:1: 42: later 42; opening: player 0 4, player 1 2: player 0 starts' \
+        'dicefile.txt:1:4: 24: later 42; opening: player 0 2, player 1 4: player 1 starts' \
+        'dicefile.txt:2:1: 33: later 33; opening: player 0 3, player 1 3: a tie, rolled again' \
+        'dicefile.txt:2:5: 61: later 61; opening: player 0 6, player 1 1: player 0 starts' \
+        'dicefile.txt: 4 numbers: 4 rolls, 0 not a roll; 0 stray texts')
+    run 0 "$every_number" '' --check --all
+    run 0 "$every_number" '' -v dicefile.txt --check
+
+    # Fourteen numbers as a player might write them, CR LF line ends, a tie at the opening.
+    printf '33 42 61\r\n4 4 31\r\n5-3 6-1\r\n71 3e 52 64\r\n' >"$work/run/typos.txt"
+    skipped='each is skipped, and every roll after it goes to the other player'
+    run 1 "$(lines \
+        'typos.txt:1:1: 33: the opening roll: player 0 rolls 3, player 1 rolls 3: a tie, rolled again with the next number' \
+        'typos.txt:1:4: 42: the opening roll again: player 0 rolls 4, player 1 rolls 2: player 0 starts with 4-2' \
+        'typos.txt:2:1: 4 4: read as 4 and 4, neither a roll: write 44' \
+        'typos.txt:3:1: 5-3: read as 5 and 3, neither a roll: write 53' \
+        'typos.txt:3:5: 6-1: read as 6 and 1, neither a roll: write 61' \
+        'typos.txt:4:1: 71: not a roll: a die is 1 to 6' \
+        'typos.txt:4:4: 3: not a roll: a lone digit' \
+        'typos.txt:4:5: "e" against a digit: a typo?' \
+        "typos.txt: 14 numbers: 6 rolls, 8 not a roll: $skipped")" '' --check typos.txt
+    every_number=$(lines \
+        'typos.txt:1:1: 33: later 33; opening: player 0 3, player 1 3: a tie, rolled again' \
+        'typos.txt:1:4: 42: later 42; opening: player 0 4, player 1 2: player 0 starts' \
+        'typos.txt:1:7: 61: later 61; opening: player 0 6, player 1 1: player 0 starts' \
+        'typos.txt:2:1: 4: not a roll (a lone digit)' \
+        'typos.txt:2:3: 4: not a roll (a lone digit)' \
+        'typos.txt:2:1: 4 4: write 44' \
+        'typos.txt:2:5: 31: later 31; opening: player 0 3, player 1 1: player 0 starts' \
+        'typos.txt:3:1: 5: not a roll (a lone digit)' \
+        'typos.txt:3:2: "-" against a digit: a typo?' \
+        'typos.txt:3:3: 3: not a roll (a lone digit)' \
+        'typos.txt:3:1: 5-3: write 53' \
+        'typos.txt:3:5: 6: not a roll (a lone digit)' \
+        'typos.txt:3:6: "-" against a digit: a typo?' \
+        'typos.txt:3:7: 1: not a roll (a lone digit)' \
+        'typos.txt:3:5: 6-1: write 61' \
+        'typos.txt:4:1: 71: not a roll (a die is 1 to 6)' \
+        'typos.txt:4:4: 3: not a roll (a lone digit)' \
+        'typos.txt:4:5: "e" against a digit: a typo?' \
+        'typos.txt:4:7: 52: later 52; opening: player 0 5, player 1 2: player 0 starts' \
+        'typos.txt:4:10: 64: later 64; opening: player 0 6, player 1 4: player 0 starts' \
+        'typos.txt: 14 numbers: 6 rolls, 8 not a roll; 3 stray texts')
+    run 1 "$every_number" '' --check --all typos.txt
+    run 1 "$every_number" '' typos.txt -v --check
+
+    # A file without numbers; one that can't be opened, with or without --all.
+    printf 'none here\n' >"$work/run/empty.txt"
+    run 1 "$(lines 'empty.txt:1:1: "none" between numbers: not a separator' \
+        'empty.txt:1:6: "here" between numbers: not a separator' \
+        'empty.txt: no numbers: No rolls in dice file')" '' --check empty.txt
+    for all in '' --all; do
+        run 1 "$(lines "Can't open dice file" 'missing.txt: No such file or directory')" '' \
+            --check ${all:+"$all"} missing.txt
+    done
+    mkdir "$work/run/rolls"
+    run 1 "$(lines "Can't open dice file" 'rolls/: Is a directory')" '' --check rolls/
+    ;;
+*)
+    fail "no such case"
+    ;;
+esac
