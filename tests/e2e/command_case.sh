@@ -53,8 +53,12 @@ command_line)
     # A help or version request wins over the options that go with feeding or checking.
     run 0 "$usage" '' --once --game 2 --help
     run 0 "$usage" '' --all --help
-    # /? is Windows' way to ask; here it is a file's name.
-    run 1 "$(printf "Can't open dice file\n/?: No such file or directory")" '' /?
+    # /? is Windows' way to ask; here it is a file's name, which the feeder can't open.
+    status=0
+    (cd "$work/run" && exec timeout 5 setsid -w "$feeder" /? >"$work/out" </dev/null) || status=$?
+    [ "$status" = 1 ] || fail "/?: exit status $status, not 1"
+    [ "$(head -n2 "$work/out")" = "$(printf "Can't open dice file\n/?: No such file or directory")" ] ||
+        fail "/? was not taken for a file"
     (unset DISPLAY && run 0 "$usage" '' --help)
     version=$("$feeder" --version)
     [[ $version =~ ^dicefeeder\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed $version"
