@@ -46,7 +46,7 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON) # libc6, libxcb1, libxcb-xtest0, libxcb-image0, libxcb-util1
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON) # libc6, libxcb1, libxcb-xtest0, libxcb-shm0, libxcb-image0, libxcb-util1
   set(CPACK_STRIP_FILES ON)
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
       "Once a second dicefeeder looks for the window titled GNU Backgammon - Dice.\n\

@@ -19,5 +19,5 @@ need_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-BUILD_PACKAGES=(g++ cmake make pkg-config libxcb1-dev libxcb-xtest0-dev libxcb-image0-dev
-    libxcb-util-dev)
+BUILD_PACKAGES=(g++ cmake make pkg-config libxcb1-dev libxcb-xtest0-dev libxcb-shm0-dev
+    libxcb-image0-dev libxcb-util-dev)

@@ -1,14 +1,19 @@
 // The desktop on Windows: the dialog among the top-level windows by its title, its client area
-// and pixels through GDI, the windows above it in z-order, the click through mouse_event. The
-// program is per-monitor DPI-aware (dicefeeder.manifest): outside a window's space every position
-// here is in physical pixels. Functions that not every Windows version has (per-thread DPI
-// awareness, the desktop window manager's) are looked up at run time; without them nothing
-// changes, and a desktop is taken not to compose.
+// and pixels through GDI, the windows above it in z-order, the click as one SendInput; news of
+// the top-level windows from a WinEvent hook (shown, hidden, destroyed, renamed, moved), called
+// out of context from this thread's message queue, which the wait for news pumps. The program is
+// per-monitor DPI-aware (dicefeeder.manifest): outside a window's space every position here is in
+// physical pixels. Functions that not every Windows version has (per-thread DPI awareness, the
+// desktop window manager's) are looked up at run time; without them nothing changes, and a
+// desktop is taken not to compose.
 #include "dialog/desktop.h"
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -51,6 +56,46 @@ bool in_view(HWND window) {
     return IsWindowVisible(window) && !IsIconic(window) && !cloaked(window);
 }
 
+// ---- News ----
+
+// Whether news has come since the last wait_for_news, and how many times each top-level window
+// has been hidden: a window hidden and shown again is another appearance.
+bool news = false;
+std::unordered_map<HWND, std::uint32_t> hidden;
+
+bool top_level(HWND window) {
+    return GetAncestor(window, GA_ROOT) == window;
+}
+
+void CALLBACK take_event(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD,
+                         DWORD) {
+    if (window == nullptr || object != OBJID_WINDOW || child != CHILDID_SELF) {
+        return;
+    }
+    if (event == EVENT_OBJECT_DESTROY) {
+        news = news || hidden.erase(window) != 0;
+        return;
+    }
+    if (!top_level(window)) {
+        return;
+    }
+    if (event == EVENT_OBJECT_HIDE) {
+        ++hidden[window];
+    }
+    news = true;
+}
+
+// Hands the hook what the window system has queued for this thread.
+void take_events() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+// ---- Windows by title ----
+
 struct WindowSearchState {
     const char *title;
     std::size_t title_length;
@@ -88,13 +133,13 @@ ScreenRect rect_of(const RECT &r) {
 // and which a program that draws only on WM_PAINT doesn't answer; BitBlt reads the pixels the
 // dialog has drawn. Where the desktop does not compose, what other windows cover reads as their
 // pixels.
-std::vector<Pixel> read_pixels(HWND window, ClientArea area) {
+void read_pixels(HWND window, ClientArea area, std::vector<Pixel> &pixels) {
     if (area.width <= 0 || area.height <= 0) {
-        return {};
+        return;
     }
     HDC window_dc = GetDC(window);
     if (window_dc == nullptr) {
-        return {};
+        return;
     }
     // 32 bits a pixel, the top row first (a negative height): each pixel a DWORD 0xXXRRGGBB.
     BITMAPINFO info = {};
@@ -107,7 +152,6 @@ std::vector<Pixel> read_pixels(HWND window, ClientArea area) {
     void *bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(window_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HDC memory_dc = CreateCompatibleDC(window_dc);
-    std::vector<Pixel> pixels;
     if (bitmap != nullptr && memory_dc != nullptr) {
         HGDIOBJ previous = SelectObject(memory_dc, bitmap);
         if (BitBlt(memory_dc, 0, 0, area.width, area.height, window_dc, 0, 0, SRCCOPY)) {
@@ -128,7 +172,58 @@ std::vector<Pixel> read_pixels(HWND window, ClientArea area) {
         DeleteObject(bitmap);
     }
     ReleaseDC(window, window_dc);
-    return pixels;
+}
+
+// ---- Coordinate spaces ----
+
+// The space this thread spoke before it took up a window's, to be spoken again after.
+struct Space {
+    DpiContext previous;
+};
+
+// Makes this thread speak `window`'s coordinate space: a program that is not DPI-aware has its
+// positions, pixels and input in a space of its own on a scaled display.
+Space speak_space_of(HWND window) {
+    if (later.window_dpi_context == nullptr || later.set_thread_dpi_context == nullptr) {
+        return {nullptr};
+    }
+    const DpiContext context = later.window_dpi_context(window);
+    return {context == nullptr ? nullptr : later.set_thread_dpi_context(context)};
+}
+
+void leave_space(Space space) {
+    if (space.previous != nullptr) {
+        later.set_thread_dpi_context(space.previous);
+    }
+}
+
+// ---- The click ----
+
+// Whether the window is still where it was read, and a click at `target` reaches it (or a
+// window inside it); `pressed` when both hold.
+ClickOutcome check_click(HWND window, ClientArea expected, ScreenPoint target) {
+    POINT origin = {0, 0};
+    RECT client;
+    if (!IsWindow(window) || !ClientToScreen(window, &origin) || !GetClientRect(window, &client)) {
+        return ClickOutcome::gone;
+    }
+    const ClientArea now{
+        {origin.x, origin.y}, client.right - client.left, client.bottom - client.top};
+    if (!(now == expected)) {
+        return ClickOutcome::moved;
+    }
+    HWND hit = WindowFromPoint(POINT{target.x, target.y});
+    return hit != nullptr && (hit == window || IsChild(window, hit)) ? ClickOutcome::pressed
+                                                                     : ClickOutcome::other;
+}
+
+// Puts the pointer at `target`; false when it is not there after (the pointer is confined, or the
+// desktop is not the input desktop). A pixel off is taken as there: a space that is scaled
+// rounds the pointer's position both ways.
+bool point_at(ScreenPoint target) {
+    POINT at = {0, 0};
+    return SetCursorPos(target.x, target.y) && GetCursorPos(&at) &&
+           std::abs(at.x - target.x) <= 1 && std::abs(at.y - target.y) <= 1;
 }
 
 } // namespace
@@ -144,6 +239,14 @@ const char *open_desktop() {
     later.composition_enabled =
         look_up<DwmIsCompositionEnabledCall>(dwm, "DwmIsCompositionEnabled");
     later.window_attribute = look_up<DwmGetWindowAttributeCall>(dwm, "DwmGetWindowAttribute");
+    // Windows made, destroyed, shown and hidden; renamed and moved. Other programs' windows only.
+    const DWORD flags = WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS;
+    if (SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_HIDE, nullptr, take_event, 0, 0, flags) ==
+            nullptr ||
+        SetWinEventHook(EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, take_event,
+                        0, 0, flags) == nullptr) {
+        return "Can't follow the desktop's windows (SetWinEventHook failed)\n";
+    }
     return nullptr;
 }
 
@@ -153,79 +256,80 @@ const char *open_desktop() {
 WindowSearch find_window(const char *title) {
     const std::size_t length = std::strlen(title);
     WindowSearchState search{title, length, std::vector<char>(length + 2), nullptr};
+    take_events();
     EnumWindows(take_if_dialog, reinterpret_cast<LPARAM>(&search));
     if (search.found == nullptr) {
         return {Link::up, std::nullopt};
     }
-    return {Link::up, reinterpret_cast<DialogHandle>(search.found)};
+    const auto times_hidden = hidden.find(search.found);
+    return {Link::up, reinterpret_cast<DialogHandle>(search.found),
+            times_hidden == hidden.end() ? 0 : times_hidden->second};
 }
 
-WindowView view_window(DialogHandle handle) {
+Link wait_for_news(std::int32_t milliseconds) {
+    take_events();
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(std::max(0, milliseconds));
+    for (ULONGLONG now = GetTickCount64(); !news && now < deadline; now = GetTickCount64()) {
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(deadline - now), QS_ALLINPUT,
+                                    MWMO_INPUTAVAILABLE);
+        take_events();
+    }
+    news = false;
+    return Link::up;
+}
+
+void view_window(DialogHandle handle, WindowView &view) {
     HWND window = reinterpret_cast<HWND>(handle);
-    WindowView view;
+    const Space space = speak_space_of(window);
+    view.state = WindowView::State::gone;
+    view.pixels.clear();
+    view.above.clear();
     POINT origin = {0, 0};
     RECT client;
-    if (!IsWindow(window) || !ClientToScreen(window, &origin) || !GetClientRect(window, &client)) {
-        return view; // gone
+    if (IsWindow(window) && ClientToScreen(window, &origin) && GetClientRect(window, &client)) {
+        view.area = {{origin.x, origin.y}, client.right - client.left, client.bottom - client.top};
+        read_pixels(window, view.area, view.pixels);
+        view.screen = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                       GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+        for (HWND w = GetWindow(window, GW_HWNDPREV); w != nullptr; w = GetWindow(w, GW_HWNDPREV)) {
+            RECT r;
+            if (in_view(w) && GetWindowRect(w, &r)) {
+                view.above.push_back(rect_of(r));
+            }
+        }
+        BOOL composes = FALSE;
+        view.composes = later.composition_enabled != nullptr &&
+                        later.composition_enabled(&composes) == S_OK && composes;
+        view.state = IsWindow(window) ? WindowView::State::shown : WindowView::State::gone;
     }
-    view.area = {{origin.x, origin.y}, client.right - client.left, client.bottom - client.top};
-    view.pixels = read_pixels(window, view.area);
-    view.screen = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                   GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-    for (HWND w = GetWindow(window, GW_HWNDPREV); w != nullptr; w = GetWindow(w, GW_HWNDPREV)) {
-        RECT r;
-        if (in_view(w) && GetWindowRect(w, &r)) {
-            view.above.push_back(rect_of(r));
+    leave_space(space);
+}
+
+ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint target) {
+    HWND window = reinterpret_cast<HWND>(handle);
+    // Saved and put back in the program's own space, the screen's pixels: exactly where it was.
+    POINT saved = {0, 0};
+    GetCursorPos(&saved);
+    const Space space = speak_space_of(window);
+    ClickOutcome outcome = check_click(window, expected, target);
+    if (outcome == ClickOutcome::pressed) {
+        outcome = point_at(target) ? ClickOutcome::pressed : ClickOutcome::stuck;
+    }
+    if (outcome == ClickOutcome::pressed) {
+        // Checked once more with the pointer in place, right before the press and release,
+        // which go in as one input that nothing else can come between.
+        outcome = check_click(window, expected, target);
+    }
+    if (outcome == ClickOutcome::pressed) {
+        INPUT click[2] = {};
+        click[0].type = click[1].type = INPUT_MOUSE;
+        click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        if (SendInput(2, click, sizeof(INPUT)) != 2) {
+            outcome = ClickOutcome::stuck;
         }
     }
-    BOOL composes = FALSE;
-    view.composes = later.composition_enabled != nullptr &&
-                    later.composition_enabled(&composes) == S_OK && composes;
-    view.state = IsWindow(window) ? WindowView::State::shown : WindowView::State::gone;
-    return view;
-}
-
-ClickTaker who_takes_click(DialogHandle handle, ScreenPoint point) {
-    HWND window = reinterpret_cast<HWND>(handle);
-    if (!IsWindow(window)) {
-        return ClickTaker::gone;
-    }
-    HWND hit = WindowFromPoint(POINT{point.x, point.y});
-    return hit != nullptr && (hit == window || IsChild(window, hit)) ? ClickTaker::window
-                                                                     : ClickTaker::other;
-}
-
-WindowSpace speak_window_space(DialogHandle handle) {
-    if (later.window_dpi_context == nullptr || later.set_thread_dpi_context == nullptr) {
-        return {0};
-    }
-    const DpiContext context = later.window_dpi_context(reinterpret_cast<HWND>(handle));
-    if (context == nullptr) {
-        return {0};
-    }
-    return {reinterpret_cast<std::uintptr_t>(later.set_thread_dpi_context(context))};
-}
-
-void leave_window_space(WindowSpace space) {
-    if (space.previous != 0) {
-        later.set_thread_dpi_context(reinterpret_cast<DpiContext>(space.previous));
-    }
-}
-
-ScreenPoint pointer_position() {
-    POINT position = {0, 0};
-    GetCursorPos(&position);
-    return {position.x, position.y};
-}
-
-bool move_pointer(ScreenPoint to) {
-    return SetCursorPos(to.x, to.y) != 0;
-}
-
-void left_button_down() {
-    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
-}
-
-void left_button_up() {
-    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    leave_space(space);
+    SetCursorPos(saved.x, saved.y);
+    return outcome;
 }

@@ -65,13 +65,13 @@ Unseen mark_unseen(WindowView &view) {
 }
 
 // Why what can't be told can't: what is unseen may be what hides it.
-Refusal hidden_or(Unseen unseen, Refusal otherwise) {
-    return unseen.covered ? Refusal::covered : unseen.off_screen ? Refusal::off_screen : otherwise;
+Refusal hidden_or(bool covered, bool off_screen, Refusal otherwise) {
+    return covered ? Refusal::covered : off_screen ? Refusal::off_screen : otherwise;
 }
 
-// The decision, from what the desktop shows: the cell and the client point that enter the roll,
-// or why there is none. The view's pixels are marked where unseen.
-std::variant<Aim, Refusal> aim_in(WindowView &view, Roll roll) {
+// The decision, from what the desktop shows: the grid and the dialog's kind, or why they can't be
+// told. The view's pixels are marked where unseen.
+std::variant<DialogShown, Refusal> read_view(WindowView &view) {
     const std::vector<Pixel> &pixels = view.pixels;
     const ClientArea &area = view.area;
     if (area.width <= 0 || area.height <= 0 ||
@@ -85,40 +85,14 @@ std::variant<Aim, Refusal> aim_in(WindowView &view, Roll roll) {
         // A dialog just mapped may not have drawn itself yet.
         const bool one_colour =
             std::all_of(pixels.begin(), pixels.end(), [&](Pixel p) { return p == pixels[0]; });
-        return hidden_or(unseen, one_colour ? Refusal::undrawn : Refusal::no_grid);
+        return hidden_or(unseen.covered, unseen.off_screen,
+                         one_colour ? Refusal::undrawn : Refusal::no_grid);
     }
     const std::optional<DialogKind> kind = find_dialog_kind(picture, *grid);
     if (!kind) {
-        return hidden_or(unseen, Refusal::unclear);
+        return hidden_or(unseen.covered, unseen.off_screen, Refusal::unclear);
     }
-    const Cell cell = cell_for(roll, *kind);
-    const ClientPoint point = cell_point(*grid, cell);
-    if (pixels[std::size_t(point.y) * std::size_t(area.width) + std::size_t(point.x)] ==
-        UNREAD_PIXEL) {
-        return hidden_or(unseen, Refusal::covered);
-    }
-    return Aim{{area.origin.x + point.x, area.origin.y + point.y}, cell};
-}
-
-std::variant<Aim, Refusal> aim_in_space(DialogHandle dialog, Roll roll) {
-    WindowView view = view_window(dialog);
-    if (view.state != WindowView::State::shown) {
-        return view.state == WindowView::State::lost ? Refusal::lost : Refusal::gone;
-    }
-    const std::variant<Aim, Refusal> aim = aim_in(view, roll);
-    if (const Aim *at = std::get_if<Aim>(&aim)) {
-        switch (who_takes_click(dialog, at->target)) {
-        case ClickTaker::window:
-            break;
-        case ClickTaker::other:
-            return Refusal::covered;
-        case ClickTaker::gone:
-            return Refusal::gone;
-        case ClickTaker::lost:
-            return Refusal::lost;
-        }
-    }
-    return aim;
+    return DialogShown{area, *grid, *kind, unseen.covered, unseen.off_screen};
 }
 
 } // namespace
@@ -142,22 +116,25 @@ ClientPoint cell_point(const DiceGrid &grid, Cell cell) {
     return {middle(column), middle(row)};
 }
 
-std::variant<Aim, Refusal> aim_roll(DialogHandle dialog, Roll roll) {
-    const WindowSpace space = speak_window_space(dialog);
-    const std::variant<Aim, Refusal> aim = aim_in_space(dialog, roll);
-    leave_window_space(space);
-    return aim;
+std::variant<DialogShown, Refusal> read_dialog(DialogHandle dialog, WindowView &view) {
+    view_window(dialog, view);
+    if (view.state != WindowView::State::shown) {
+        return view.state == WindowView::State::lost ? Refusal::lost : Refusal::gone;
+    }
+    return read_view(view);
 }
 
-void enter_roll(DialogHandle dialog, ScreenPoint target) {
-    // Saved and put back in the thread's own space, the screen's pixels: exactly where it was.
-    const ScreenPoint saved = pointer_position();
-    const WindowSpace space = speak_window_space(dialog);
-    // A press where the pointer could not be moved to would land wherever the user left it.
-    if (move_pointer(target)) {
-        left_button_down();
-        left_button_up();
+std::variant<Aim, Refusal> aim_roll(const WindowView &view, const DialogShown &shown, Roll roll) {
+    const Cell cell = cell_for(roll, shown.kind);
+    const ClientPoint point = cell_point(shown.grid, cell);
+    const ClientArea &area = shown.area;
+    if (view.pixels[std::size_t(point.y) * std::size_t(area.width) + std::size_t(point.x)] ==
+        UNREAD_PIXEL) {
+        return hidden_or(shown.covered, shown.off_screen, Refusal::covered);
     }
-    leave_window_space(space);
-    move_pointer(saved);
+    return Aim{{area.origin.x + point.x, area.origin.y + point.y}, cell};
+}
+
+ClickOutcome enter_roll(DialogHandle dialog, const DialogShown &shown, const Aim &aim) {
+    return click_window(dialog, shown.area, aim.target);
 }

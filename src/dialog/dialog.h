@@ -1,4 +1,5 @@
-// Finding GNU Backgammon's dice dialog, deciding where a roll is clicked into it, and clicking.
+// Finding GNU Backgammon's dice dialog, reading what it asks for, deciding where a roll is
+// clicked into it, and clicking.
 #pragma once
 
 #include "dialog/desktop.h"
@@ -43,22 +44,33 @@ enum class Refusal {
                 // its grid or its kind can't be told
     off_screen, // the same, where the screen's edge cuts the dialog off
     no_grid,    // the dialog's picture shows no dice grid
-    unclear     // the grid is in view, but not whether it asks for the opening roll
+    unclear,    // the grid is in view, but not whether it asks for the opening roll
+    stuck       // the pointer can't be put on the roll's cell
 };
 
-// Where on the screen a click enters the roll, and the cell it lands in.
+// What the dialog shows, read from its pixels: where its client area was, its grid, which roll it
+// asks for, and whether parts of it were out of sight (under windows above it, off the screen).
+struct DialogShown {
+    ClientArea area;
+    DiceGrid grid;
+    DialogKind kind;
+    bool covered;
+    bool off_screen;
+};
+
+// Reads the dialog into `view` (its storage reused): its pixels, with what lies off the screen
+// and (unless the desktop composes) under the windows above it marked unseen; then the grid and
+// the dialog's kind. Never a grid guessed where the pixels show none. Moves and presses nothing.
+std::variant<DialogShown, Refusal> read_dialog(DialogHandle dialog, WindowView &view);
+
+// Where a click enters the roll into the dialog that `view` shows: the cell the dialog's kind
+// gives the roll, and its point on the screen; or why not, when that point is out of sight.
 struct Aim {
     ScreenPoint target;
     Cell cell;
 };
+std::variant<Aim, Refusal> aim_roll(const WindowView &view, const DialogShown &shown, Roll roll);
 
-// Where a click enters the roll into the dialog, or why there is no such point now: reads the
-// dialog's pixels, counts as unseen what lies off the screen and (unless the desktop composes)
-// under the windows above it, finds the grid and the dialog's kind, takes the cell's point and
-// checks that a click there would reach the dialog. Never a point without a grid found around
-// it. Speaks the dialog's coordinate space throughout; moves and presses nothing.
-std::variant<Aim, Refusal> aim_roll(DialogHandle dialog, Roll roll);
-
-// Clicks `target` (in the dialog's space, as aim_roll gave it) with the left button, and puts
-// the pointer back exactly where it was.
-void enter_roll(DialogHandle dialog, ScreenPoint target);
+// Clicks the aim's point as one guarded step (click_window): only while the dialog's client area
+// is still where it was read, and a click there reaches it.
+ClickOutcome enter_roll(DialogHandle dialog, const DialogShown &shown, const Aim &aim);

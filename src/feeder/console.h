@@ -1,17 +1,22 @@
-// The console seam: the poll pause and the key wait. One source file per platform implements
-// them (console_posix.cpp, console_win32.cpp); unit tests link a recording fake.
+// The console seam: the key wait, whose console it is, and its title. One source file per
+// platform implements them (console_posix.cpp, console_win32.cpp); unit tests link a recording
+// fake.
 #pragma once
-
-// Sleeps; never a busy wait.
-void pause_seconds(int seconds);
 
 // Blocks until one key is pressed at the console itself (not standard input, which may be
 // redirected) and discards it. No Enter is needed and Ctrl+C counts as a key. Returns at once
 // when there is no console or the read fails.
 void wait_for_key();
 
+// Whether wait_for_key has a console (a terminal) to wait on: a key pressed there would be read.
+bool console_has_keys();
+
 // Whether the console is this process's own: on Windows, a program started from Explorer, whose
 // console window goes as soon as it ends (a program that attaches to read it later does not
 // make it shared; a command prompt that was there first does). Never on POSIX, where the
 // terminal stays.
 bool console_is_own();
+
+// Sets the console window's title, which a user sees in the task bar: on Windows; nothing on
+// POSIX, where the terminal's title is the user's own.
+void set_console_title(const char *title);

@@ -6,13 +6,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
-void pause_seconds(int seconds) {
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-}
-
 void wait_for_key() {
     const int tty = open("/dev/tty", O_RDONLY | O_NOCTTY);
     if (tty < 0) {
@@ -34,6 +27,17 @@ void wait_for_key() {
     close(tty);
 }
 
+bool console_has_keys() {
+    const int tty = open("/dev/tty", O_RDONLY | O_NOCTTY);
+    if (tty < 0) {
+        return false;
+    }
+    close(tty);
+    return true;
+}
+
 bool console_is_own() {
     return false;
 }
+
+void set_console_title(const char *) {}

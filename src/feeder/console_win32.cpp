@@ -3,10 +3,6 @@
 
 #include <windows.h>
 
-void pause_seconds(int seconds) {
-    Sleep(static_cast<DWORD>(seconds) * 1000);
-}
-
 void wait_for_key() {
     HANDLE input =
         CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -31,6 +27,23 @@ void wait_for_key() {
         SetConsoleMode(input, saved);
     }
     CloseHandle(input);
+}
+
+bool console_has_keys() {
+    HANDLE input =
+        CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (input == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    DWORD mode = 0;
+    const bool console = GetConsoleMode(input, &mode) != 0;
+    CloseHandle(input);
+    return console;
+}
+
+void set_console_title(const char *title) {
+    SetConsoleTitleA(title);
 }
 
 namespace {

@@ -70,14 +70,32 @@ std::variant<DiceSource, OpenFailure> open_dice_source(const char *path) {
 
 std::optional<std::int32_t> next_value(DiceSource &dice) {
     // A read that meets the end without a number starts over at once, so a line end after the
-    // last number does not cost a poll; a second miss means the file holds no number.
+    // last number does not cost a request; a second miss means the file holds no number.
+    dice.started_over = false;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (std::feof(dice.stream) || std::ferror(dice.stream)) {
             std::rewind(dice.stream);
+            dice.started_over = true;
+            dice.place = 0;
         }
         if (const std::optional<std::int32_t> value = read_number(dice.stream)) {
+            ++dice.place;
             return value;
         }
     }
     return std::nullopt;
+}
+
+bool number_ahead(DiceSource &dice) {
+    if (std::feof(dice.stream) || std::ferror(dice.stream)) {
+        return false;
+    }
+    const long at = std::ftell(dice.stream);
+    int c;
+    do {
+        c = std::getc(dice.stream);
+    } while (c != EOF && !is_digit(c));
+    // A dice file is a regular file, whose position can always be set again.
+    std::fseek(dice.stream, at, SEEK_SET);
+    return c != EOF;
 }

@@ -12,6 +12,10 @@ inline constexpr char DICE_FILE_NAME[] = "dicefile.txt";
 
 struct DiceSource {
     std::FILE *stream;
+    // Whether the last number read came from the file's start again, after its end was met.
+    bool started_over = false;
+    // Where the last number read stands among the file's numbers: 1 for its first.
+    std::int32_t place = 0;
 };
 
 // Why the dice file can't be opened, in the system's words ("No such file or directory", "Is a
@@ -41,3 +45,7 @@ constexpr std::int32_t append_digit(std::int32_t value, int digit) {
 // end has been met the file is read again from its start. A number too long for 32 bits is
 // capped at INT32_MAX. Nothing only when the whole file holds no number at all.
 std::optional<std::int32_t> next_value(DiceSource &dice);
+
+// Whether a number follows before the file's end, from where next_value stands; reads nothing
+// for it (the position is kept).
+bool number_ahead(DiceSource &dice);

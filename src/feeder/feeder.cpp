@@ -2,20 +2,28 @@
 
 #include "feeder/console.h"
 
-#include <cstdint>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <variant>
 
 namespace {
 
-// Says that the desktop is lost (only an X server can be), for a poll that then returns false.
-bool say_lost(std::FILE *out) {
+// Says that the desktop is lost (only an X server can be), and ends.
+Step say_lost(std::FILE *out) {
     std::fputs("Lost the connection to the X server\n", out);
     std::fflush(out);
-    return false;
+    return {false, 1, 0};
+}
+
+Step poll_again_at(Millis when) {
+    return {true, 0, when};
 }
 
 // What a roll that waits for this reason says, after "Roll 35 waits: "; nothing for a reason
-// that passes at the next poll by itself.
+// that passes by itself.
 const char *waits_because(Refusal refusal) {
     switch (refusal) {
     case Refusal::covered:
@@ -28,6 +36,8 @@ const char *waits_because(Refusal refusal) {
         return "the dialog's pixels can't be read";
     case Refusal::unclear:
         return "can't tell the opening roll's dialog from a later one";
+    case Refusal::stuck:
+        return "the pointer can't be put on its cell";
     case Refusal::gone:
     case Refusal::undrawn:
     case Refusal::lost:
@@ -36,77 +46,205 @@ const char *waits_because(Refusal refusal) {
     return nullptr;
 }
 
-// Whether the reason may come from a dialog caught drawing itself, and pass by the next poll.
-bool may_pass(Refusal refusal) {
-    return refusal == Refusal::no_grid || refusal == Refusal::unclear;
+// Whether the reason may come from a dialog caught drawing itself, soon to pass.
+bool while_drawing(Refusal refusal) {
+    return refusal == Refusal::undrawn || refusal == Refusal::no_grid ||
+           refusal == Refusal::unclear;
 }
 
-// The next roll to enter: the one waiting, else one from the file. Nothing, after saying why,
-// when the file gives none.
-std::optional<Roll> next_roll(Feeder &feeder, std::FILE *out) {
-    if (feeder.waiting) {
-        return feeder.waiting;
+// The roll waits for a try that can press it, and says why once; a dialog drawing itself is
+// read again soon, anything else at the next news or look.
+Step refuse(Feeder &feeder, Refusal refusal, Roll roll, std::FILE *out, Millis now) {
+    if (refusal == Refusal::lost) {
+        return say_lost(out);
     }
-    const std::optional<std::int32_t> value = next_value(feeder.dice);
-    if (!value) {
-        std::fputs("No rolls in dice file\n", out);
-        return std::nullopt;
+    if (feeder.last != refusal) {
+        feeder.last = refusal;
+        feeder.last_since = now;
     }
-    const std::optional<Roll> roll = decode_roll(*value);
-    if (!roll) {
-        // The dialog has no cell for it: say so and click nothing.
-        std::fprintf(out, "Not a roll: %u\n", static_cast<unsigned>(*value));
+    const char *because = waits_because(refusal);
+    const bool drawing = while_drawing(refusal);
+    const bool settled = !drawing || now - feeder.last_since >= SETTLE_MS;
+    if (because != nullptr && settled && feeder.said != refusal) {
+        std::fprintf(out, "Roll %d%d waits: %s\n", roll.first.face(), roll.second.face(), because);
+        feeder.said = refusal;
     }
-    return roll;
+    if (drawing) {
+        feeder.retry = std::min(feeder.retry == 0 ? DRAW_RETRY_MS : 2 * feeder.retry, LOOK_MS);
+        return poll_again_at(now + feeder.retry);
+    }
+    return poll_again_at(now + LOOK_MS);
+}
+
+// The console window's title, as the tool's state changes.
+void title_after_press(const Feeder &feeder, Cell cell) {
+    const std::string title = "dicefeeder - roll " + std::to_string(feeder.source.roll_place) +
+                              " of " + std::to_string(feeder.rolls_in_file) +
+                              " entered: " + std::to_string(cell.column.face()) +
+                              std::to_string(cell.row.face()) + "; waiting for the dice dialog";
+    set_console_title(title.c_str());
+}
+
+// A press made: said, and remembered until its dialog closes.
+Step pressed(Feeder &feeder, DialogHandle dialog, std::uint32_t shown, Roll roll, Cell cell,
+             bool again, std::FILE *out, Millis now) {
+    if (again) {
+        std::fprintf(out, "Roll %d%d again: the dialog did not take the click\n", roll.first.face(),
+                     roll.second.face());
+    } else {
+        take_roll(feeder.source);
+        std::fprintf(out, "Rolled: %d%d \n", cell.column.face(), cell.row.face());
+        title_after_press(feeder, cell);
+    }
+    feeder.pressed = Pressed{roll, cell, dialog, shown, now};
+    feeder.last.reset();
+    feeder.said.reset();
+    feeder.retry = 0;
+    return poll_again_at(now + TAKE_MS);
+}
+
+// The dialog is open and waits for a roll: read it, take the roll for its kind (or, `again`, the
+// one pressed before), and press it in as one guarded step. A dialog that moved between its
+// reading and the press is read again at once.
+Step serve(Feeder &feeder, DialogHandle dialog, std::uint32_t shown, bool again, std::FILE *out,
+           Millis now) {
+    for (int tries = 0; tries < MOVED_TRIES; ++tries) {
+        const std::variant<DialogShown, Refusal> read = read_dialog(dialog, feeder.view);
+        const DialogShown *seen = std::get_if<DialogShown>(&read);
+        Roll roll = again ? feeder.pressed->roll : Roll{*Die::of(1), *Die::of(1)};
+        if (!again) {
+            const Offer offer =
+                offer_roll(feeder.source, seen ? std::optional(seen->kind) : std::nullopt, out);
+            if (offer.what == Offer::What::end) {
+                return {false, 0, now};
+            }
+            if (offer.what == Offer::What::none) {
+                if (feeder.said_none != offer.why) {
+                    std::fprintf(out, "%s\n", offer.why);
+                    feeder.said_none = offer.why;
+                }
+                return poll_again_at(now + LOOK_MS);
+            }
+            roll = offer.roll;
+        }
+        if (!seen) {
+            return refuse(feeder, std::get<Refusal>(read), roll, out, now);
+        }
+        const std::variant<Aim, Refusal> aim = aim_roll(feeder.view, *seen, roll);
+        if (const Refusal *refusal = std::get_if<Refusal>(&aim)) {
+            return refuse(feeder, *refusal, roll, out, now);
+        }
+        const Aim &at = std::get<Aim>(aim);
+        switch (enter_roll(dialog, *seen, at)) {
+        case ClickOutcome::pressed:
+            return pressed(feeder, dialog, shown, roll, at.cell, again, out, now);
+        case ClickOutcome::moved:
+            continue; // read it where it is now, without a word: it is not covered
+        case ClickOutcome::other:
+            return refuse(feeder, Refusal::covered, roll, out, now);
+        case ClickOutcome::stuck:
+            return refuse(feeder, Refusal::stuck, roll, out, now);
+        case ClickOutcome::gone:
+            return refuse(feeder, Refusal::gone, roll, out, now);
+        case ClickOutcome::lost:
+            return say_lost(out);
+        }
+    }
+    return poll_again_at(now + MOVED_RETRY_MS);
+}
+
+// The path as the system would open it from the working directory, for a person to find it.
+std::string full_path(const char *path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+// The folder a file named by `path` is looked for in.
+std::string folder_of(const char *path) {
+    std::string name = path;
+    while (name.size() > 1 && (name.back() == '/' || name.back() == '\\')) {
+        name.pop_back(); // a folder named as the file: the folder it stands in
+    }
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(name, error);
+    return error ? name : absolute.lexically_normal().parent_path().string();
+}
+
+// What the tool has loaded, and what it waits for.
+void say_start(const Feeder &feeder, const char *dice_file, SourceSummary summary, bool once) {
+    std::string holds = std::to_string(summary.rolls) + (summary.rolls == 1 ? " roll" : " rolls");
+    if (summary.not_rolls > 0) {
+        holds +=
+            ", and " + std::to_string(summary.not_rolls) +
+            (summary.not_rolls == 1 ? " number that is not a roll" : " numbers that are not rolls");
+    }
+    std::printf("Dice file %s: %s. Waiting for the dice dialog%s.\n", full_path(dice_file).c_str(),
+                holds.c_str(), once ? "; ends after the last roll" : "");
+    const std::string title = "dicefeeder - waiting for the dice dialog (" +
+                              std::to_string(feeder.rolls_in_file) + " rolls)";
+    set_console_title(title.c_str());
+}
+
+Millis clock_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace
 
-bool poll_once(Feeder &feeder, std::FILE *out) {
+Step poll_once(Feeder &feeder, std::FILE *out, Millis now) {
     const WindowSearch search = find_dice_dialog();
     if (search.link == Link::lost) {
         return say_lost(out);
     }
-    if (!search.window) {
-        return true;
-    }
-    const std::optional<Roll> roll = next_roll(feeder, out);
-    if (roll) {
-        const std::variant<Aim, Refusal> aim = aim_roll(*search.window, *roll);
-        if (const Aim *at = std::get_if<Aim>(&aim)) {
-            feeder.waiting.reset();
-            feeder.last.reset();
-            feeder.said.reset();
-            std::fprintf(out, "Rolled: %d%d \n", at->cell.column.face(), at->cell.row.face());
-            std::fflush(out);
-            enter_roll(*search.window, at->target);
+    bool again = false;
+    if (feeder.pressed) {
+        const bool still_open =
+            search.window == feeder.pressed->dialog && search.shown == feeder.pressed->shown;
+        if (!still_open) {
+            // The dialog that took the press has closed: its roll is in.
+            feeder.pressed.reset();
+            if (roll_entered(feeder.source, out)) {
+                std::fflush(out);
+                return {false, 0, now};
+            }
+        } else if (now - feeder.pressed->at < TAKE_MS) {
+            return poll_again_at(feeder.pressed->at + TAKE_MS);
         } else {
-            const Refusal refusal = std::get<Refusal>(aim);
-            if (refusal == Refusal::lost) {
-                return say_lost(out);
-            }
-            // The roll waits for a poll that can click it, and says why once.
-            feeder.waiting = roll;
-            const char *because = waits_because(refusal);
-            const bool settled = !may_pass(refusal) || feeder.last == refusal;
-            if (because != nullptr && settled && feeder.said != refusal) {
-                std::fprintf(out, "Roll %d%d waits: %s\n", roll->first.face(), roll->second.face(),
-                             because);
-                feeder.said = refusal;
-            }
-            feeder.last = refusal;
+            again = true;
         }
     }
+    if (!search.window) {
+        feeder.dialog.reset();
+        std::fflush(out);
+        return poll_again_at(now + LOOK_MS);
+    }
+    if (feeder.dialog != search.window || feeder.shown != search.shown) {
+        // A dialog newly shown: it is read at once, and may still be drawing itself.
+        feeder.dialog = search.window;
+        feeder.shown = search.shown;
+        feeder.last.reset();
+        feeder.retry = 0;
+        feeder.said_none = nullptr;
+    }
+    const Step step = serve(feeder, *search.window, search.shown, again, out, now);
     std::fflush(out);
-    return true;
+    return step;
 }
 
-int run_feeder(const char *dice_file) {
+int run_feeder(const char *dice_file, bool once) {
     std::variant<DiceSource, OpenFailure> opened = open_dice_source(dice_file);
     if (const OpenFailure *failure = std::get_if<OpenFailure>(&opened)) {
         std::printf("Can't open dice file\n%s: %s\n", dice_file, failure->reason.c_str());
+        const bool keys = console_has_keys();
+        std::printf("Looked in %s%s\n", folder_of(dice_file).c_str(),
+                    keys ? ". Press a key to end." : ".");
         std::fflush(stdout);
-        wait_for_key();
+        if (keys) {
+            wait_for_key();
+        }
         return 1;
     }
     if (const char *error = open_desktop()) {
@@ -114,9 +252,21 @@ int run_feeder(const char *dice_file) {
         std::fflush(stdout);
         return 1;
     }
-    Feeder feeder{std::get<DiceSource>(opened), std::nullopt, std::nullopt, std::nullopt};
-    while (poll_once(feeder, stdout)) {
-        pause_seconds(POLL_PAUSE_SECONDS);
+    Feeder feeder;
+    feeder.source.dice = std::get<DiceSource>(opened);
+    feeder.source.once = once;
+    const SourceSummary summary = summarise(feeder.source);
+    feeder.rolls_in_file = summary.rolls;
+    say_start(feeder, dice_file, summary, once);
+    std::fflush(stdout);
+    for (;;) {
+        const Step step = poll_once(feeder, stdout, clock_ms());
+        if (!step.go_on) {
+            return step.status;
+        }
+        const Millis wait = std::clamp<Millis>(step.wake_at - clock_ms(), 0, LOOK_MS);
+        if (wait > 0) {
+            wait_for_news(static_cast<std::int32_t>(wait));
+        }
     }
-    return 1;
 }

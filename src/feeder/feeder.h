@@ -1,33 +1,77 @@
-// The program: open the dice file, then poll for the dice dialog once a second, forever.
+// The program: open the dice file, then serve the dice dialog each time it opens, for as long as
+// the tool runs. The tool wakes on the window system's news of its windows, and looks at least
+// once a second whatever the news.
 #pragma once
 
 #include "dialog/dialog.h"
-#include "feeder/dice_source.h"
-#include "feeder/roll.h"
+#include "feeder/roll_source.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 
-inline constexpr int POLL_PAUSE_SECONDS = 1;
+// A moment on the feeder's clock (any steady clock), in milliseconds.
+using Millis = std::int64_t;
 
-// What the polls share: the dice file; the roll read from it that no click has entered yet,
-// which the next poll that finds the dialog enters first; why it waited at the last poll; and
-// why it waits, as last said.
-struct Feeder {
-    DiceSource dice;
-    std::optional<Roll> waiting;
-    std::optional<Refusal> last;
-    std::optional<Refusal> said;
+// The longest wait between two looks for the dialog.
+inline constexpr Millis LOOK_MS = 1000;
+// How long a dialog that was clicked has to close: still open after that, it did not take the
+// click, and the same roll goes in again.
+inline constexpr Millis TAKE_MS = 1000;
+// The first wait before a dialog that is still drawing itself is read again; each further wait
+// doubles, up to LOOK_MS.
+inline constexpr Millis DRAW_RETRY_MS = 8;
+// How long a dialog may show no grid, or not which roll it asks for, before the roll says so: it
+// may be drawing itself.
+inline constexpr Millis SETTLE_MS = 1000;
+// How many times one poll reads the dialog again when it moved between its reading and the
+// press, and how long it then waits before trying again.
+inline constexpr int MOVED_TRIES = 3;
+inline constexpr Millis MOVED_RETRY_MS = 10;
+
+// A roll pressed into a dialog, not yet known to be taken: it is when that dialog closes.
+struct Pressed {
+    Roll roll;
+    Cell cell;
+    DialogHandle dialog;
+    std::uint32_t shown; // the dialog's appearance (WindowSearch::shown)
+    Millis at;
 };
 
-// Feeds the rolls of the dice file at `dice_file`. Returns only when the tool can't go on: 1 when
-// the dice file can't be opened (after a key press), the desktop can't be used, or its
-// connection is lost.
-int run_feeder(const char *dice_file);
+// What the polls share.
+struct Feeder {
+    RollSource source;
+    WindowView view; // the dialog as last read; its storage is reused
+    std::optional<Pressed> pressed;
+    // The dialog appearance served now, and how its roll has fared.
+    std::optional<DialogHandle> dialog;
+    std::uint32_t shown = 0;
+    std::optional<Refusal> last;     // why the roll waited at the last try
+    Millis last_since = 0;           // since when it has waited for that reason
+    std::optional<Refusal> said;     // why it waits, as last said
+    const char *said_none = nullptr; // why the source has no roll, as last said
+    Millis retry = 0;                // the wait before the next read of a dialog drawing itself
+    std::int32_t rolls_in_file = 0;  // as the file held them at start-up, for the console's title
+};
 
-// One poll without its pause: when the dice dialog is there, takes the waiting roll or reads one
-// number, and either writes "Rolled" to `out` and clicks the roll into the dialog, or keeps the
-// roll waiting and says why, once for each roll and reason (a dialog that shows no grid, or no
-// kind, only from the second poll in a row: it may be drawing itself). False when the desktop is
-// lost, after saying so.
-bool poll_once(Feeder &feeder, std::FILE *out);
+// What the loop does next: poll again no later than `wake_at` (sooner on the window system's
+// news), or end with `status`.
+struct Step {
+    bool go_on;
+    int status;
+    Millis wake_at;
+};
+
+// Feeds the rolls of the dice file at `dice_file`, in a cycle, or `once`. Says first what it
+// loaded and that it waits for the dialog. Returns only when the tool can't go on, or is done: 1
+// when the dice file can't be opened (after saying where it looked, and a key press), the
+// desktop can't be used, or its connection is lost; 0 once, at the end of the file, the last
+// roll has gone in.
+int run_feeder(const char *dice_file, bool once = false);
+
+// One poll at the moment `now`: looks for the dice dialog; when the dialog that took the last
+// press has closed, counts its roll in; when a dialog is open and waits for a roll, reads it,
+// takes the roll for its kind, presses it in, and writes "Rolled" to `out`; when the dialog
+// pressed last is still open TAKE_MS later, presses the same roll again and says so. A roll that
+// can't go in waits and says why, once for each roll and reason. Returns when to poll next.
+Step poll_once(Feeder &feeder, std::FILE *out, Millis now);

@@ -78,9 +78,12 @@ start_standin() {
     wait_for "$work/clicks" "^$first_line" 1 10
 }
 
+# start_feeder FILE [ARGUMENT...]: the feeder, in a working directory of its own whose
+# dicefile.txt holds FILE (as printf '%b' reads it), with the ARGUMENTs (--once).
 start_feeder() {
     printf '%b' "$1" >"$work/run/dicefile.txt"
-    (cd "$work/run" && exec "${launcher[@]}" "$feeder" >"$work/out") &
+    shift
+    (cd "$work/run" && exec "${launcher[@]}" "$feeder" "$@" >"$work/out") &
     feeder_pid=$!
     pids+=("$feeder_pid")
 }
@@ -90,8 +93,39 @@ stop_feeder() {
     wait "$feeder_pid" 2>/dev/null || true
 }
 
+# feeder_ends STATUS: the feeder ends by itself, within $patience seconds, with STATUS.
+feeder_ends() {
+    local deadline=$((SECONDS + patience)) status=0
+    while kill -0 "$feeder_pid" 2>/dev/null; do
+        [ $SECONDS -lt $deadline ] || fail "still running $patience s on"
+        sleep 0.05
+    done
+    wait "$feeder_pid" || status=$?
+    [ "$status" = "$1" ] || fail "dicefeeder ended with status $status, not $1"
+}
+
+# The feeder's console lines, but for its first, which says what it loaded (start_up_line checks
+# that one).
+roll_output() {
+    sed '1{/^Dice file .*\. Waiting for the dice dialog/d}' "$work/out"
+}
+
 expect_output() {
-    [ "$(cat -A "$work/out")" = "$(printf '%b' "$1" | cat -A)" ] || fail "console lines differ"
+    [ "$(roll_output | cat -A)" = "$(printf '%b' "$1" | cat -A)" ] || fail "console lines differ"
+}
+
+# shown_path PATH: PATH as the platform's programs show it (the sourcing script may change it).
+shown_path() {
+    echo "$1"
+}
+
+# start_up_line FILE ROLLS: the feeder's first line names FILE (its full path) and says it holds
+# ROLLS (as "3 rolls" or "3 rolls, and 2 numbers that are not rolls"), and that it waits.
+start_up_line() {
+    local first
+    first=$(head -n1 "$work/out" | tr -d '\r')
+    [[ $first == "Dice file $(shown_path "$1"): $2. Waiting for the dice dialog"* ]] ||
+        fail "the first line is: $first"
 }
 
 # How the platform's console ends a line (as printf '%b' reads it), and how many seconds a case
@@ -124,8 +158,9 @@ expect_cells() {
 # The cases that read the same on every platform, against a stand-in already started.
 
 # Rolls 35 13 66 and, after a line end, 35 again, into a dialog that closes after each click and
-# reopens for a later roll: the opening roll as written (player 0's 3, player 1's 5), then the
-# later ones larger die first, in file order; every press released, the pointer back at one place
+# reopens for a later roll, four times in all (start_standin close ... --appearances 4): the
+# opening roll as written (player 0's 3, player 1's 5), then the later ones larger die first, in
+# file order, the end of the file marked; every press released, the pointer back at one place
 # after every click.
 click_cycle() {
     local before
@@ -133,43 +168,47 @@ click_cycle() {
     start_feeder '35\n13\n66\n'
     wait_for "$work/clicks" '^pointer' $((before + 4)) "$patience"
     stop_feeder
-    expect_lines 'Rolled: 35 ' 'Rolled: 31 ' 'Rolled: 66 ' 'Rolled: 53 '
+    start_up_line "$work/run/dicefile.txt" '3 rolls'
+    expect_lines 'Rolled: 35 ' 'Rolled: 31 ' 'Rolled: 66 ' \
+        'End of dice file: starting again from its first number' 'Rolled: 53 '
     expect_cells '3 5\n3 1\n6 6\n5 3'
     [ "$(grep -c '^release' "$work/clicks")" = 4 ] || fail "not every press was released"
     [ "$(grep '^pointer' "$work/clicks" | sort -u | wc -l)" = 1 ] ||
         fail "the pointer was not put back"
 }
 
-# Rolls 21 64 and 21 again, into a dialog that stays open.
-clicks_into_open_dialog() {
+# Rolls 21 64 into a dialog that stays open whatever is clicked: 21, and again 21 each second, as
+# the dialog did not take it; never the next number.
+again_into_open_dialog() {
     start_feeder '21 64'
     wait_for "$work/clicks" '^release' 3 "$patience"
     stop_feeder
-    expect_lines 'Rolled: 21 ' 'Rolled: 64 ' 'Rolled: 21 '
-    expect_cells '2 1\n6 4\n2 1'
+    local again='Roll 21 again: the dialog did not take the click'
+    expect_lines 'Rolled: 21 ' "$again" "$again"
+    expect_cells '2 1\n2 1\n2 1'
 }
 
-# lines_for FILE CELLS LINE...: for a dice file holding FILE, the feeder prints the LINEs and
-# the dialog receives presses in CELLS.
+# lines_for FILE CELLS LINE...: for a dice file holding FILE, entered once into a dialog that
+# reopens at once after each click, the feeder prints the LINEs and ends with status 0, and the
+# dialog receives presses in CELLS.
 lines_for() {
     local file=$1 cells=$2
     shift 2
-    start_feeder "$file"
-    wait_for "$work/out" '' $# "$patience"
-    stop_feeder
+    start_feeder "$file" --once
+    feeder_ends 0
     expect_lines "$@"
     expect_cells "$cells"
 }
 
 # passed_over MODE FIRST_LINE: a stand-in of MODE (unmapped, iconified, hidden, minimised: a
 # dialog that is not in view) at (200, 150), once it has logged FIRST_LINE, and a dialog in view
-# at (700, 150). Rolls 53 21 64 11 go to the one
-# in view, however many polls pass the other over; once the other is shown (show_standin, which
-# the sourcing script defines) and on top, the next roll goes to it. Every roll printed is
+# at (700, 150) that closes after each click and comes back once. Rolls 53 and 21 go to the one
+# in view, however many looks pass the other over; once the other is shown (show_standin, which
+# the sourcing script defines) and on top, the next roll, 64, goes to it. Every roll printed is
 # pressed once, in file order, into one of them.
 passed_over() {
     start_standin "$1" "$2"
-    "${launcher[@]}" "$standin" stay 700 150 "$work/shown" &
+    "${launcher[@]}" "$standin" close 700 150 "$work/shown" --appearances 2 &
     pids+=($!)
     wait_for "$work/shown" '^\(mapped\|pointer\)' 1 10
     start_feeder '53 21 64 11'
@@ -184,25 +223,22 @@ passed_over() {
         awk '{ print $2 }' | tr '\n' ' ')
     printed=$(sed -n 's/^Rolled: \([1-6][1-6]\) \r\{0,1\}$/\1/p' "$work/out" | tr '\n' ' ')
     [ "$pressed" = "$printed" ] || fail "printed $printed, pressed $pressed"
-    case "$printed" in
-    '53 21 '*) ;;
-    *) fail "the rolls did not start with the file's first: $printed" ;;
-    esac
+    [ "$printed" = '53 21 64 ' ] || fail "printed $printed, not 53 21 64"
 }
 
-# covered_roll_waits: against a stand-in whose cover lies over cell 5 3 until $work/uncover
-# exists, and that has logged "covered" (it logs "uncovered" when the cover goes, "cover press"
-# for a press on the cover), rolls 41 53 21. 41, whose cell is in sight, is entered at once (its
-# fixed point lies in cell 5 1 at most sizes); 53 waits, says so once and presses nothing; once
-# uncovered, 53 is entered, then 21: no roll lost or skipped.
+# covered_roll_waits: against a stand-in that reopens at once after each click, whose cover lies
+# over cell 5 3 until $work/uncover exists, and that has logged "covered" (it logs "uncovered"
+# when the cover goes, "cover press" for a press on the cover), rolls 41 53 21, once. 41, whose
+# cell is in sight, is entered at once (its fixed point lies in cell 5 1 at most sizes); 53
+# waits, says so once and presses nothing; once uncovered, 53 is entered, then 21: no roll lost
+# or skipped.
 covered_roll_waits() {
-    start_feeder '41 53 21'
+    start_feeder '41 53 21' --once
     wait_for "$work/out" '^Roll 53 waits' 1 "$patience"
     touch "$work/uncover"
-    wait_for "$work/clicks" '^release' 3 "$patience"
-    stop_feeder
+    feeder_ends 0
     expect_lines 'Rolled: 41 ' 'Roll 53 waits: another window covers its point in the dialog' \
-        'Rolled: 53 ' 'Rolled: 21 '
+        'Rolled: 53 ' 'Rolled: 21 ' 'End of dice file: every roll has gone in'
     expect_cells '4 1\n5 3\n2 1'
     grep -q '^cover press' "$work/clicks" && fail "a press reached the cover"
     awk '$1 == "uncovered" { gone = 1 } $1 == "press" && $6 " " $7 == "5 3" && !gone { exit 1 }' \
@@ -228,18 +264,19 @@ expect_aimed() {
          END { exit bad }' "$work/clicks" || fail "a press off the point the click rule gives"
 }
 
-# clicks_into_cells VARIANT: rolls 11 66 16 35 24, into a dialog of VARIANT (opening, later) that
-# stays open, at whatever size it is drawn: each in its cell (the opening roll's as written, a
-# later roll's larger die first), at the point the click rule gives.
+# clicks_into_cells VARIANT: rolls 11 66 16 35 24, once, into a dialog of VARIANT (opening,
+# later) that reopens as it was after each click, at whatever size it is drawn: each in its cell
+# (the opening roll's as written, a later roll's larger die first), at the point the click rule
+# gives.
 clicks_into_cells() {
-    start_feeder '11 66 16 35 24'
-    wait_for "$work/clicks" '^release' 5 "$patience"
-    stop_feeder
+    start_feeder '11 66 16 35 24' --once
+    feeder_ends 0
+    local end='End of dice file: every roll has gone in'
     if [ "$1" = opening ]; then
-        expect_lines 'Rolled: 11 ' 'Rolled: 66 ' 'Rolled: 16 ' 'Rolled: 35 ' 'Rolled: 24 '
+        expect_lines 'Rolled: 11 ' 'Rolled: 66 ' 'Rolled: 16 ' 'Rolled: 35 ' 'Rolled: 24 ' "$end"
         expect_cells '1 1\n6 6\n1 6\n3 5\n2 4'
     else
-        expect_lines 'Rolled: 11 ' 'Rolled: 66 ' 'Rolled: 61 ' 'Rolled: 53 ' 'Rolled: 42 '
+        expect_lines 'Rolled: 11 ' 'Rolled: 66 ' 'Rolled: 61 ' 'Rolled: 53 ' 'Rolled: 42 ' "$end"
         expect_cells '1 1\n6 6\n6 1\n5 3\n4 2'
     fi
     expect_aimed

@@ -15,6 +15,8 @@
 //   covered X Y W H L      the covering window is on the screen, its client area at X Y (screen),
 //                          W x H; uncovered L: it is gone again
 //   cover press X Y        a press that reached the covering window instead of the dialog
+//   ignored                the click that was just released did not close it (--ignore-clicks)
+//   moved X Y L            the window was moved, its top-left corner now at X Y (--moves)
 //   vanished               the window was destroyed (flap)
 //   done                   the last appearance is over (flap)
 //
@@ -22,9 +24,10 @@
 // MODE close: the window closes after each click and opens again 300 ms later, as the real
 //             dialog does: the opening roll's variant first, a later roll's from then on;
 //             random: the same, but it opens again after 0 to 1 s, so that it appears at random
-//             moments of the feeder's poll; stay: it stays open; unmapped: it is never shown
-//             (unless another client maps it); iconified: it asks the window manager to iconify
-//             it when first shown;
+//             moments of the feeder's wait; reopen: it closes after each click and opens again
+//             at once, as a new window, in the same variant; stay: it stays open; unmapped: it is
+//             never shown (unless another client maps it); iconified: it asks the window manager
+//             to iconify it when first shown;
 //             flap: it appears and vanishes at random moments, APPEARANCES times (lifetimes 0
 //             to 1.5 s, gaps 0 to 0.2 s), whatever is clicked.
 // X Y: where the window asks to be placed.
@@ -41,6 +44,11 @@
 //                        once the dialog is first shown, a plain untitled top-level window
 //                        over cell C R, or over that client rectangle, until the file named
 //                        by --cover-until FILE exists
+//   --ignore-clicks N    the first N clicks do not close it (close, random, reopen)
+//   --appearances N      it is shown N times in all, then no more (close, random, reopen)
+//   --moves N            each time it is shown, it moves N times (-1: without end), every
+//   --every MS           MS milliseconds (40), by DX,DY from where it was shown and back again,
+//   --by DX,DY           in turn (37,23), as a compositor that places a new window moves it
 #include "standin_look.h"
 
 #include <X11/Xatom.h>
@@ -92,6 +100,12 @@ struct Arguments {
     Look look;
     std::optional<Rect> cover; // client rectangle
     std::string cover_until;   // the file whose coming ends the cover
+    int ignore_clicks = 0;
+    int appearances_at_most = 0; // 0: without end
+    int moves = 0;
+    int every_ms = 40;
+    int by_x = 37;
+    int by_y = 23;
 };
 
 std::optional<Arguments> parse_arguments(int argc, char **argv) {
@@ -113,6 +127,18 @@ std::optional<Arguments> parse_arguments(int argc, char **argv) {
             cover = value;
         } else if (name == "cover-until") {
             args.cover_until = value;
+        } else if (name == "ignore-clicks") {
+            args.ignore_clicks = std::atoi(value.c_str());
+        } else if (name == "appearances") {
+            args.appearances_at_most = std::atoi(value.c_str());
+        } else if (name == "moves") {
+            args.moves = std::atoi(value.c_str());
+        } else if (name == "every") {
+            args.every_ms = std::atoi(value.c_str());
+        } else if (name == "by") {
+            if (std::sscanf(value.c_str(), "%d,%d", &args.by_x, &args.by_y) != 2) {
+                return std::nullopt;
+            }
         } else if (!set_look_option(args.look, name, value)) {
             return std::nullopt;
         }
@@ -132,8 +158,10 @@ std::optional<Arguments> parse_arguments(int argc, char **argv) {
     return args;
 }
 
-// A top-level window at (x, y), its client area showing `picture`.
-Window open_window(int x, int y, const Look &look, Pixmap picture, bool show) {
+// A top-level window at (x, y), its client area showing `picture`; stacked below `below` when
+// given, as a dialog that opens again under a window that covers it.
+Window open_window(int x, int y, const Look &look, Pixmap picture, bool show,
+                   std::optional<Window> below = std::nullopt) {
     const int screen = DefaultScreen(display);
     const Window window =
         XCreateSimpleWindow(display, RootWindow(display, screen), x, y, look.width, look.height, 0,
@@ -152,6 +180,21 @@ Window open_window(int x, int y, const Look &look, Pixmap picture, bool show) {
     XSelectInput(display, window,
                  ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | EnterWindowMask |
                      LeaveWindowMask);
+    // Without a window manager, a window made now is stacked above all others; under one, the
+    // cover is in a frame of its own and kept above by its state.
+    Window parent = None;
+    if (below) {
+        Window root_return, *children = nullptr;
+        unsigned int count = 0;
+        XQueryTree(display, *below, &root_return, &parent, &children, &count);
+        XFree(children);
+    }
+    if (below && parent == DefaultRootWindow(display)) {
+        XWindowChanges changes{};
+        changes.sibling = *below;
+        changes.stack_mode = Below;
+        XConfigureWindow(display, window, CWSibling | CWStackMode, &changes);
+    }
     if (show) {
         XMapWindow(display, window);
     }
@@ -199,10 +242,11 @@ int main(int argc, char **argv) {
     if (!parsed) {
         std::fprintf(
             stderr,
-            "usage: standin_dialog close|random|stay|unmapped|iconified|flap X Y "
+            "usage: standin_dialog close|random|reopen|stay|unmapped|iconified|flap X Y "
             "LOG [N] [--cell WxH] [--gap WxH] [--at X,Y] [--variant "
             "opening|later|blank] [--size WxH] [--background RRGGBB] [--corner R] [--cover C,R | "
-            "--cover X,Y,W,H] [--cover-until FILE]\n");
+            "--cover X,Y,W,H] [--cover-until FILE] [--ignore-clicks N] [--moves N] [--every MS] "
+            "[--by DX,DY] [--appearances N]\n");
         return 2;
     }
     const Arguments &args = *parsed;
@@ -244,6 +288,14 @@ int main(int argc, char **argv) {
     bool cover_done = !args.cover;
     bool covered = false;
 
+    // Clicks still to be ignored; moves still to make since the window was last shown, the next
+    // one's moment, and whether it is away from where it was shown.
+    int to_ignore = args.ignore_clicks;
+    int appearances = 1;
+    int moves_left = 0;
+    Clock::time_point move_at = NEVER;
+    bool away = false;
+
     // flap: when the window next appears or vanishes, and how many appearances are left.
     std::uniform_int_distribution<int> lifetime_ms(0, 1500);
     std::uniform_int_distribution<int> gap_ms(0, 200);
@@ -277,6 +329,11 @@ int main(int argc, char **argv) {
             }
             if (event.type == MapNotify) {
                 log_line("mapped " + local_ms());
+                if (args.moves != 0) {
+                    moves_left = args.moves;
+                    move_at = Clock::now() + std::chrono::milliseconds(args.every_ms);
+                    away = false;
+                }
                 if (mode == "iconified" && !iconified) {
                     XIconifyWindow(display, window, DefaultScreen(display));
                     iconified = true;
@@ -301,13 +358,22 @@ int main(int argc, char **argv) {
                          cell_text(look, b.x, b.y));
                 if (event.type == ButtonRelease) {
                     check_pointer_at = Clock::now() + SETTLE;
-                    if (mode == "close" || mode == "random") {
+                    const bool closes = mode == "close" || mode == "random" || mode == "reopen";
+                    if (closes && to_ignore > 0) {
+                        --to_ignore;
+                        log_line("ignored");
+                    } else if (closes) {
                         XDestroyWindow(display, window);
                         XFlush(display);
-                        reopen_at =
-                            Clock::now() + (mode == "close"
-                                                ? SETTLE
-                                                : std::chrono::milliseconds(reopen_ms(random)));
+                        move_at = NEVER;
+                        const bool last = args.appearances_at_most != 0 &&
+                                          appearances++ >= args.appearances_at_most;
+                        reopen_at = last ? NEVER
+                                         : Clock::now() +
+                                               (mode == "close" ? SETTLE
+                                                : mode == "reopen"
+                                                    ? Clock::duration::zero()
+                                                    : std::chrono::milliseconds(reopen_ms(random)));
                     }
                 }
             }
@@ -345,8 +411,18 @@ int main(int argc, char **argv) {
             shown = !shown;
         }
         if (now >= reopen_at) {
-            window = open_window(args.x, args.y, look, later_picture, true);
+            window = open_window(args.x, args.y, look, mode == "reopen" ? picture : later_picture,
+                                 true, covered ? cover : std::nullopt);
             reopen_at = NEVER;
+        }
+        if (now >= move_at) {
+            away = !away;
+            const int x = args.x + (away ? args.by_x : 0);
+            const int y = args.y + (away ? args.by_y : 0);
+            XMoveWindow(display, window, x, y);
+            XFlush(display);
+            log_line("moved " + std::to_string(x) + " " + std::to_string(y) + " " + local_ms());
+            move_at = --moves_left == 0 ? NEVER : now + std::chrono::milliseconds(args.every_ms);
         }
         pollfd fd{ConnectionNumber(display), POLLIN, 0};
         poll(&fd, 1, 10);

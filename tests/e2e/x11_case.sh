@@ -11,12 +11,23 @@ pointer=$4
 
 source "$(dirname "$0")/lib.sh"
 
+# search_windows ARGUMENT...: xdotool search, once more when a window went while it searched (it
+# gives up then, as a stand-in that closes its own window makes it); nothing found is no error.
+search_windows() {
+    local deadline=$((SECONDS + patience)) found
+    until found=$(xdotool search "$@" 2>"$work/xdotool.err") || [ ! -s "$work/xdotool.err" ]; do
+        [ $SECONDS -lt $deadline ] || fail "xdotool search: $(cat "$work/xdotool.err")"
+        sleep 0.1
+    done
+    echo "$found"
+}
+
 # show_standin: the stand-in that is not in view (unmapped or iconified) mapped and raised, as
 # passed_over needs it.
 show_standin() {
     local all visible id
-    all=$(xdotool search --name '^GNU Backgammon - Dice$' | sort)
-    visible=$(xdotool search --onlyvisible --name '^GNU Backgammon - Dice$' | sort)
+    all=$(search_windows --name '^GNU Backgammon - Dice$' | sort)
+    visible=$(search_windows --onlyvisible --name '^GNU Backgammon - Dice$' | sort)
     id=$(comm -23 <(echo "$all") <(echo "$visible") | head -n1)
     [ -n "$id" ] || fail "no dialog out of view to show"
     xdotool windowmap "$id" windowraise "$id"
@@ -43,36 +54,85 @@ FIXED_POINT_LOOK=(--cell 70x35 --gap 5x10 --at 70,23)
 case "$case_name" in
 closing_dialog)
     start_x
-    start_standin close mapped
+    start_standin close mapped --appearances 4
     click_cycle_from_7_9
     ;;
 closing_dialog_under_window_manager)
     start_x
     start_window_manager
-    start_standin close reparented
+    start_standin close reparented --appearances 4
     click_cycle_from_7_9
     ;;
 dialog_that_stays_open)
+    # A dialog that takes no click: the same roll again, a second after each press, never the
+    # next; where the fixed points lie in the cells, they are clicked as they are.
     start_x
     start_standin stay mapped "${FIXED_POINT_LOOK[@]}"
-    clicks_into_open_dialog
-    # Where the fixed points lie in the cells, they are clicked as they are.
-    expect_presses '180 40\n480 175\n180 40'
-    # One poll a second, a sleep between: never two presses within 900 ms, by the server's
-    # clock (a busy machine may only make them later).
+    again_into_open_dialog
+    expect_presses '180 40\n180 40\n180 40'
+    # Never again within 900 ms, by the server's clock (a busy machine may only make it later).
     awk '$1 == "press" { if (last && $4 - last < 900) bad = 1; last = $4 }
          END { exit bad }' "$work/clicks" || fail "presses less than a second apart"
     ;;
+dialog_that_ignores_its_first_click)
+    # The first click is not taken: the same roll goes in again, then the next roll into the
+    # next dialog, a later roll's.
+    start_x
+    start_standin close mapped --ignore-clicks 1 --appearances 2
+    lines_for '53 64' '5 3\n5 3\n6 4' 'Rolled: 53 ' \
+        'Roll 53 again: the dialog did not take the click' 'Rolled: 64 ' \
+        'End of dice file: every roll has gone in'
+    ;;
+served_at_once)
+    # A dialog that opens again at once after each click is served in milliseconds, not at the
+    # next second: from each mapping to its press, by the stand-in's clock.
+    start_x
+    start_standin reopen mapped
+    lines_for '11 22 33 44 55 66 12 34' '1 1\n2 2\n3 3\n4 4\n5 5\n6 6\n1 2\n3 4' \
+        'Rolled: 11 ' 'Rolled: 22 ' 'Rolled: 33 ' 'Rolled: 44 ' 'Rolled: 55 ' 'Rolled: 66 ' \
+        'Rolled: 12 ' 'Rolled: 34 ' 'End of dice file: every roll has gone in'
+    awk '$1 == "mapped" { shown = $2 }
+         $1 == "press" { ms = $5 - shown; print "mapped to press: " ms " ms"
+                         if (ms > 300) bad = 1 }
+         END { exit bad }' "$work/clicks" || fail "a dialog waited more than 300 ms"
+    ;;
+dialog_that_moves_once | dialog_that_keeps_moving)
+    # A dialog that moves once 30 ms after it is shown, as a compositor places a new window; or
+    # every 40 ms without end. Every press lands in the cell of the roll printed for it.
+    start_x
+    if [ "$case_name" = dialog_that_moves_once ]; then
+        start_standin reopen mapped --moves 1 --every 30
+    else
+        start_standin reopen mapped --moves -1 --every 40
+    fi
+    numbers='11 22 33 44 55 66 12 34 56 21 43 65 13 24 35 46 31 42 53 64 15 26 51 62'
+    start_feeder "$numbers" --once
+    feeder_ends 0
+    printed=$(roll_output | sed -n 's/^Rolled: \([1-6]\)\([1-6]\) $/\1 \2/p')
+    [ "$printed" = "$(tr ' ' '\n' <<<"$numbers" | sed 's/./& /; s/ $//')" ] ||
+        fail "printed other rolls: $(echo $printed)"
+    expect_cells "$printed"
+    grep -q '^moved' "$work/clicks" || fail "the dialog never moved"
+    echo "moves: $(grep -c '^moved' "$work/clicks"), presses: $(grep -c '^press' "$work/clicks")"
+    ;;
 numbers_that_are_not_rolls)
     start_x
-    start_standin stay mapped
+    start_standin reopen mapped
     lines_for '31,7 70\n123 99999999999 64' '3 1\n6 4' 'Rolled: 31 ' 'Not a roll: 7' \
-        'Not a roll: 70' 'Not a roll: 123' 'Not a roll: 2147483647' 'Rolled: 64 '
+        'Not a roll: 70' 'Not a roll: 123' 'Not a roll: 2147483647' 'Rolled: 64 ' \
+        'End of dice file: every roll has gone in'
+    start_up_line "$work/run/dicefile.txt" '2 rolls, and 4 numbers that are not rolls'
     ;;
 file_without_numbers)
+    # Said once for the dialog, which gets no click.
     start_x
     start_standin stay mapped
-    lines_for 'no numbers here\n' '' 'No rolls in dice file' 'No rolls in dice file'
+    start_feeder 'no numbers here\n'
+    wait_for "$work/out" '^No rolls in dice file' 1 "$patience"
+    stop_feeder
+    expect_lines 'No rolls in dice file'
+    expect_cells ''
+    start_up_line "$work/run/dicefile.txt" '0 rolls'
     ;;
 hidden_dialog)
     start_x
@@ -95,12 +155,23 @@ flapping_dialog)
     stop_feeder
     awk -v rolls='11 21 22 31 32 33 41 42 43 44 51 52 53 54 55 61 62 63 64 65 66' '
         BEGIN { n = split(rolls, roll, " ") }
+        FILENAME == ARGV[1] && FNR == 1 && /^Dice file / { next }
+        FILENAME == ARGV[1] && /^End of dice file: starting again/ { next }
+        FILENAME == ARGV[1] && /^Roll [1-6][1-6] again: / {
+            # The same roll pressed once more, into a dialog that had not taken it.
+            if (!rolled || $2 != written) { print "line " FNR ": " $0; bad = 1 }
+            lines++
+            cells[lines] = cells[lines - 1]
+            next
+        }
         FILENAME == ARGV[1] {
-            if ($0 != "Rolled: " roll[lines % n + 1] " ") {
+            if ($0 != "Rolled: " roll[rolled % n + 1] " ") {
                 print "line " FNR ": " $0
                 bad = 1
                 next
             }
+            written = roll[rolled % n + 1]
+            rolled++
             cells[++lines] = substr($2, 1, 1) " " substr($2, 2, 1)
             next
         }
@@ -111,7 +182,9 @@ flapping_dialog)
         }
         $1 == "mapped" { appearances++ }
         END {
-            printf "appearances %d, rolls %d, presses %d\n", appearances, lines, presses
+            printf "appearances %d, rolls %d, presses %d\n", appearances, rolled, presses
+            # A line for every press made, and a press for every line.
+            if (presses != lines) { print "lines " lines ", presses " presses; bad = 1 }
             exit bad
         }' "$work/out" "$work/clicks" || fail "lines or presses out of order"
     ;;
@@ -127,7 +200,7 @@ grid_56x28_opening | grid_140x70_later | grid_140x70_later_under_window_manager 
         ;;
     grid_84x42_dark_theme) look=("${DARK_THEME_LOOK[@]}") variant=later ;;
     esac
-    start_standin stay mapped "${look[@]}"
+    start_standin reopen mapped "${look[@]}"
     clicks_into_cells "$variant"
     ;;
 depth_8 | depth_16 | depth_30)
@@ -145,7 +218,7 @@ depth_8 | depth_16 | depth_30)
         expect_lines "$waits"
         expect_cells ''
     else
-        start_standin close mapped
+        start_standin close mapped --appearances 4
         click_cycle
         expect_aimed
     fi
@@ -156,11 +229,8 @@ opening_roll_as_written)
     # the same later roll, larger die first; then 33, a later double.
     start_x
     start_standin close mapped
-    start_feeder '24 42 24 33\n'
-    wait_for "$work/clicks" '^release' 4 "$patience"
-    stop_feeder
-    expect_lines 'Rolled: 24 ' 'Rolled: 42 ' 'Rolled: 42 ' 'Rolled: 33 '
-    expect_cells '2 4\n4 2\n4 2\n3 3'
+    lines_for '24 42 24 33\n' '2 4\n4 2\n4 2\n3 3' 'Rolled: 24 ' 'Rolled: 42 ' 'Rolled: 42 ' \
+        'Rolled: 33 ' 'End of dice file: every roll has gone in'
     expect_aimed
     ;;
 covered_cell | covered_cell_and_gaps | covered_cell_under_window_manager | \
@@ -184,7 +254,7 @@ covered_cell | covered_cell_and_gaps | covered_cell_under_window_manager | \
         look=("${LARGE_LOOK[@]}")
         ;;
     esac
-    start_standin stay covered "${look[@]}" --cover "$cover" --cover-until "$work/uncover"
+    start_standin reopen covered "${look[@]}" --cover "$cover" --cover-until "$work/uncover"
     covered_roll_waits
     expect_aimed
     ;;
@@ -201,69 +271,32 @@ dialog_without_grid)
     kill "$blank"
     wait "$blank" 2>/dev/null || true
     expect_cells ''
-    "$standin" stay 200 150 "$work/clicks" &
+    "$standin" close 200 150 "$work/clicks" --appearances 1 &
     pids+=($!)
     wait_for "$work/out" '^Rolled' 1 "$patience"
     stop_feeder
     expect_lines "$waits" 'Rolled: 53 '
     expect_cells '5 3'
     ;;
-command_line)
-    # With a dialog open and a dice file in the working directory, an option prints and ends:
-    # no press, no dice file read, no display needed.
-    start_x
-    start_standin stay mapped
-    printf '53 21\n' >"$work/run/dicefile.txt"
-    usage=$("$feeder" --help)
-    [ "${usage%%$'\n'*}" = 'Usage: dicefeeder [--check] [DICE_FILE]' ] || fail "no usage: $usage"
-    # run_feeder STATUS STDOUT STDERR ARGUMENT...: what it printed where, and its status.
-    run_feeder() {
-        local status=0 expected_status=$1 expected_out=$2 expected_err=$3
-        shift 3
-        (cd "$work/run" && exec timeout 5 "$feeder" "$@" >"$work/out" 2>"$work/err" \
-            </dev/null) || status=$?
-        [ "$status" = "$expected_status" ] || fail "$*: exit status $status, not $expected_status"
-        [ "$(cat "$work/out")" = "$expected_out" ] || fail "$*: standard output differs"
-        [ "$(cat "$work/err")" = "$expected_err" ] || fail "$*: standard error differs"
-    }
-    for option in -h --help; do
-        run_feeder 0 "$usage" '' "$option"
-        run_feeder 0 "$usage" '' dicefile.txt "$option"
-    done
-    # /? is Windows' way to ask; here it is a file's name.
-    run_feeder 1 "$(printf "Can't open dice file\n/?: No such file or directory")" '' /?
-    (unset DISPLAY && run_feeder 0 "$usage" '' --help)
-    version=$("$feeder" --version)
-    [[ $version =~ ^dicefeeder\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed $version"
-    run_feeder 0 "$version" '' --version
-    run_feeder 2 '' "$(printf 'Unknown option: --bogus\n%s' "$usage")" --bogus
-    run_feeder 2 '' "$(printf 'One dice file only: b.txt\n%s' "$usage")" a.txt b.txt
-    # None of them clicked: the next roll entered is the file's first, as a feeder started
-    # now enters it.
-    start_feeder '53 21'
-    wait_for "$work/clicks" '^release' 1 "$patience"
-    stop_feeder
-    expect_cells '5 3'
-    ;;
 dice_file_argument)
     # The dice file named on the command line, through a path with a blank, from elsewhere.
     start_x
-    start_standin stay mapped
+    start_standin reopen mapped
     mkdir "$work/my rolls"
     printf '53 21\n' >"$work/my rolls/first game.txt"
     printf '66\n' >"$work/run/dicefile.txt"
-    (cd "$work/run" && exec "$feeder" "$work/my rolls/first game.txt" >"$work/out") &
+    (cd "$work/run" && exec "$feeder" --once "$work/my rolls/first game.txt" >"$work/out") &
     feeder_pid=$!
     pids+=("$feeder_pid")
-    wait_for "$work/clicks" '^release' 3 "$patience"
-    stop_feeder
-    expect_lines 'Rolled: 53 ' 'Rolled: 21 ' 'Rolled: 53 '
-    expect_cells '5 3\n2 1\n5 3'
+    feeder_ends 0
+    start_up_line "$work/my rolls/first game.txt" '2 rolls'
+    expect_lines 'Rolled: 53 ' 'Rolled: 21 ' 'End of dice file: every roll has gone in'
+    expect_cells '5 3\n2 1'
     status=0
     (cd "$work/run" && exec timeout 5 setsid -w "$feeder" "$work/no such.txt" >"$work/out" \
         </dev/null) || status=$?
     [ "$status" = 1 ] || fail "exit status $status, not 1"
-    expect_output "Can't open dice file\n$work/no such.txt: No such file or directory\n"
+    expect_output "Can't open dice file\n$work/no such.txt: No such file or directory\nLooked in $work.\n"
     ;;
 missing_dice_file)
     # No terminal to wait on (setsid), no display: it must neither need nor open one. The file
@@ -275,44 +308,16 @@ missing_dice_file)
         [ "$status" = 1 ] || fail "$*: exit status $status, not 1"
     }
     unopenable
-    expect_output "Can't open dice file\ndicefile.txt: No such file or directory\n"
+    looked="Looked in $work/run.\n"
+    expect_output "Can't open dice file\ndicefile.txt: No such file or directory\n$looked"
     mkdir "$work/run/dicefile.txt" "$work/run/rolls"
     unopenable
-    expect_output "Can't open dice file\ndicefile.txt: Is a directory\n"
+    expect_output "Can't open dice file\ndicefile.txt: Is a directory\n$looked"
     unopenable rolls/
-    expect_output "Can't open dice file\nrolls/: Is a directory\n"
+    expect_output "Can't open dice file\nrolls/: Is a directory\n$looked"
     mkfifo "$work/run/pipe"
     unopenable pipe
-    expect_output "Can't open dice file\npipe: Not a regular file\n"
-    ;;
-check_dice_file)
-    # --check reads the file as the feeder would, with no display: each number, where it stands
-    # and what it becomes, what looks like a typo, and a status that says whether every number
-    # is a roll.
-    check() {
-        local status=0 expected_status=$1
-        shift
-        (cd "$work/run" && unset DISPLAY && exec timeout 5 "$feeder" --check "$@" \
-            >"$work/out" </dev/null) || status=$?
-        [ "$status" = "$expected_status" ] || fail "--check $*: status $status"
-    }
-    printf '42 24\n33;\t61,\n' >"$work/run/dicefile.txt"
-    check 0
-    expect_lines 'dicefile.txt:1:1: 42: later 42; opening: player 0 4, player 1 2: player 0 starts' \
-        'dicefile.txt:1:4: 24: later 42; opening: player 0 2, player 1 4: player 1 starts' \
-        'dicefile.txt:2:1: 33: later 33; opening: player 0 3, player 1 3: a tie, rolled again' \
-        'dicefile.txt:2:5: 61: later 61; opening: player 0 6, player 1 1: player 0 starts' \
-        'dicefile.txt: 4 numbers: 4 rolls, 0 not a roll; 0 stray texts'
-    printf '35 4 4\n3e 61\n' >"$work/run/typos.txt"
-    check 1 typos.txt
-    expect_lines 'typos.txt:1:1: 35: later 53; opening: player 0 3, player 1 5: player 1 starts' \
-        'typos.txt:1:4: 4: not a roll (a lone digit)' 'typos.txt:1:6: 4: not a roll (a lone digit)' \
-        'typos.txt:2:1: 3: not a roll (a lone digit)' \
-        'typos.txt:2:2: "e" against a digit: a typo?' \
-        'typos.txt:2:4: 61: later 61; opening: player 0 6, player 1 1: player 0 starts' \
-        'typos.txt: 5 numbers: 2 rolls, 3 not a roll; 1 stray text'
-    check 1 missing.txt
-    expect_lines "Can't open dice file" 'missing.txt: No such file or directory'
+    expect_output "Can't open dice file\npipe: Not a regular file\n$looked"
     ;;
 no_usable_display)
     printf '35' >"$work/run/dicefile.txt"

@@ -13,7 +13,7 @@ deb=$(ls "$work"/pkg/dicefeeder_*_amd64.deb)
 
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = dicefeeder ] || fail "Package: $(field Package)"
-for library in libc6 libxcb1 libxcb-xtest0 libxcb-image0 libxcb-util1; do
+for library in libc6 libxcb1 libxcb-xtest0 libxcb-shm0 libxcb-image0 libxcb-util1; do
     field Depends | grep -qw "$library" || fail "Depends lacks $library: $(field Depends)"
 done
 ! field Depends | grep -q libstdc || fail "Depends names libstdc++, which is linked in"

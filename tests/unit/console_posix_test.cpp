@@ -84,12 +84,3 @@ TEST(WaitForKey, ReturnsAtOnceWithoutATerminal) {
     }
     EXPECT_EQ(wait_child(child, 2000ms), 0);
 }
-
-TEST(PauseSeconds, SleepsInsteadOfSpinning) {
-    const auto start = std::chrono::steady_clock::now();
-    const std::clock_t cpu_start = std::clock();
-    pause_seconds(1);
-    const double cpu_seconds = double(std::clock() - cpu_start) / CLOCKS_PER_SEC;
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
-    EXPECT_LT(cpu_seconds, 0.01);
-}

@@ -42,23 +42,26 @@ void show(const DrawnDialog &d) {
     fake.view = shown_view({200, 150}, d.width, d.height, draw(d));
 }
 
-std::string aimed(const std::variant<Aim, Refusal> &aim) {
+const char *name(Refusal refusal) {
+    static const char *const names[] = {"gone",       "lost",    "undrawn", "unreadable", "covered",
+                                        "off_screen", "no_grid", "unclear", "stuck"};
+    return names[static_cast<int>(refusal)];
+}
+
+// The dialog read, and the roll aimed in it: "53 at 555 259", or why not.
+std::string aimed(std::int32_t value) {
+    WindowView view;
+    const std::variant<DialogShown, Refusal> read = read_dialog(1, view);
+    if (const Refusal *refusal = std::get_if<Refusal>(&read)) {
+        return name(*refusal);
+    }
+    const std::variant<Aim, Refusal> aim =
+        aim_roll(view, std::get<DialogShown>(read), *decode_roll(value));
     if (const Aim *at = std::get_if<Aim>(&aim)) {
         return text(at->cell) + " at " + std::to_string(at->target.x) + " " +
                std::to_string(at->target.y);
     }
-    static const char *const names[] = {"gone",    "lost",       "undrawn", "unreadable",
-                                        "covered", "off_screen", "no_grid", "unclear"};
-    return names[static_cast<int>(std::get<Refusal>(aim))];
-}
-
-bool moved_or_pressed() {
-    for (const std::string &call : fake.calls) {
-        if (call.rfind("move", 0) == 0 || call.rfind("down", 0) == 0) {
-            return true;
-        }
-    }
-    return false;
+    return name(std::get<Refusal>(aim));
 }
 
 } // namespace
@@ -118,15 +121,12 @@ TEST(AimRoll, AimsAtTheCellOfTheDialogsKindInItsOwnPixels) {
         DrawnDialog d;
         d.opening = c.opening;
         show(d);
-        EXPECT_EQ(aimed(aim_roll(1, *decode_roll(c.value))), c.expected) << c.value;
-        const std::vector<std::string> expected = {
-            "speak_window_space", "view_window", std::string("who_takes_click ") + (c.expected + 6),
-            "leave_window_space"};
-        EXPECT_EQ(fake.calls, expected);
+        EXPECT_EQ(aimed(c.value), c.expected) << c.value;
+        EXPECT_EQ(fake.calls, std::vector<std::string>{"view_window"});
     }
 }
 
-TEST(AimRoll, RefusesWithoutMovingAnything) {
+TEST(AimRoll, RefusesWhereTheGridOrThePointCantBeSeen) {
     const DrawnDialog d;
     const WindowView in_view = shown_view({200, 150}, d.width, d.height, draw(d));
     std::vector<Pixel> no_grid(std::size_t(d.width) * d.height, d.background);
@@ -138,116 +138,78 @@ TEST(AimRoll, RefusesWithoutMovingAnything) {
     struct Case {
         const char *what;
         WindowView view;
-        ClickTaker taker;
         std::int32_t value;
         const char *expected;
     };
     std::vector<Case> cases = {
-        {"the dialog has gone", WindowView{}, ClickTaker::window, 53, "gone"},
-        {"the desktop is lost", in_view, ClickTaker::window, 53, "lost"},
-        {"the click would reach another window", in_view, ClickTaker::other, 53, "covered"},
-        {"the dialog goes while the click is checked", in_view, ClickTaker::gone, 53, "gone"},
-        {"the desktop goes while the click is checked", in_view, ClickTaker::lost, 53, "lost"},
+        {"the dialog has gone", WindowView{}, 53, "gone"},
+        {"the desktop is lost", in_view, 53, "lost"},
         // Never a click without a grid found in the pixels: not the fixed point, not a guess.
-        {"no pixels at all", shown_view({200, 150}, d.width, d.height, {}), ClickTaker::window, 53,
+        {"no pixels at all", shown_view({200, 150}, d.width, d.height, {}), 53, "unreadable"},
+        {"pixels of the wrong count", shown_view({200, 150}, d.width, d.height, {1, 2, 3}), 53,
          "unreadable"},
-        {"pixels of the wrong count", shown_view({200, 150}, d.width, d.height, {1, 2, 3}),
-         ClickTaker::window, 53, "unreadable"},
         {"nothing drawn yet",
          shown_view({200, 150}, d.width, d.height,
                     std::vector<Pixel>(std::size_t(d.width) * d.height, d.background)),
-         ClickTaker::window, 53, "undrawn"},
-        {"a picture without a grid", shown_view({200, 150}, d.width, d.height, no_grid),
-         ClickTaker::window, 53, "no_grid"},
+         53, "undrawn"},
+        {"a picture without a grid", shown_view({200, 150}, d.width, d.height, no_grid), 53,
+         "no_grid"},
         {"a grid whose kind can't be told",
-         shown_view({200, 150}, d.width, d.height, draw(all_alike)), ClickTaker::window, 53,
-         "unclear"},
+         shown_view({200, 150}, d.width, d.height, draw(all_alike)), 53, "unclear"},
     };
     cases[1].view.state = WindowView::State::lost;
     // A window above, over 5-3's cell and its gaps: 53 waits, 41 goes in beside it; with a
     // compositing desktop the dialog's own pixels are there beneath it.
     WindowView covered = in_view;
     covered.above = {over_53};
-    cases.push_back({"a window over the cell", covered, ClickTaker::window, 53, "covered"});
-    cases.push_back(
-        {"a window over another cell", covered, ClickTaker::window, 41, "41 at 495 187"});
+    cases.push_back({"a window over the cell", covered, 53, "covered"});
+    cases.push_back({"a window over another cell", covered, 41, "41 at 495 187"});
     covered.composes = true;
-    cases.push_back(
-        {"a window over the cell, composed", covered, ClickTaker::window, 53, "53 at 555 259"});
+    cases.push_back({"a window over the cell, composed", covered, 53, "53 at 555 259"});
     // Half of the dialog beyond the screen's right edge, the cell of 66 among it.
     WindowView half_off = in_view;
     half_off.screen = {0, 0, 200 + 300, 1200};
-    cases.push_back({"the cell off the screen", half_off, ClickTaker::window, 66, "off_screen"});
+    cases.push_back({"the cell off the screen", half_off, 66, "off_screen"});
     // Above the screen's top: the grid can't be told.
     WindowView cut_off = in_view;
     cut_off.screen = {0, 150 + 120, 1600, 1200};
-    cases.push_back({"the grid cut off", cut_off, ClickTaker::window, 11, "off_screen"});
+    cases.push_back({"the grid cut off", cut_off, 11, "off_screen"});
     // A window over a whole row of cells: the grid can't be told.
     WindowView row_hidden = in_view;
     row_hidden.above = {{0, 150 + 90, 1600, 40}};
-    cases.push_back({"a row of cells hidden", row_hidden, ClickTaker::window, 11, "covered"});
+    cases.push_back({"a row of cells hidden", row_hidden, 11, "covered"});
     for (const Case &c : cases) {
         fake = {};
         fake.view = c.view;
-        fake.taker = c.taker;
-        EXPECT_EQ(aimed(aim_roll(1, *decode_roll(c.value))), c.expected) << c.what;
-        EXPECT_FALSE(moved_or_pressed()) << c.what;
-        EXPECT_FALSE(fake.in_window_space) << c.what;
+        EXPECT_EQ(aimed(c.value), c.expected) << c.what;
     }
 }
 
-TEST(EnterRoll, ClicksThePointAndPutsThePointerBack) {
-    fake = {};
-    fake.pointer = {7, 9};
-    enter_roll(1, ScreenPoint{605, 280});
-    const std::vector<std::string> expected = {
-        "pointer_position", "speak_window_space", "move 605 280", "down 605 280",
-        "up 605 280",       "leave_window_space", "move 7 9"};
-    EXPECT_EQ(fake.calls, expected);
-}
-
-TEST(EnterRoll, PressesNothingWhereThePointerCantBeMoved) {
-    fake = {};
-    fake.stuck = true;
-    enter_roll(1, ScreenPoint{605, 280});
-    for (const std::string &call : fake.calls) {
-        EXPECT_TRUE(call.rfind("down", 0) != 0 && call.rfind("up", 0) != 0) << call;
-    }
-}
-
-// On a scaled Windows display, a dialog that is not DPI-aware lives in a space of its own: its
-// positions and picture at 96 DPI, the screen's at 120 or 144. Read, aimed and clicked in its
-// space, every press lands in the roll's cell on the screen; the pointer comes back exactly.
-TEST(AimAndEnter, LandInTheRollsCellWhereTheDialogsSpaceIsScaled) {
-    for (const double scale : {1.25, 1.5}) {
-        for (const bool opening : {true, false}) {
-            for (const std::int32_t value : {11, 24, 53, 66, 16}) {
-                DrawnDialog d;
-                d.opening = opening;
-                show(d);
-                fake.scale = scale;
-                fake.pointer = {1013, 777}; // in the screen's pixels
-                const Roll roll = *decode_roll(value);
-                const auto aim = aim_roll(1, roll);
-                ASSERT_TRUE(std::holds_alternative<Aim>(aim)) << aimed(aim);
-                enter_roll(1, std::get<Aim>(aim).target);
-                // Where the press landed, on the screen, and the cell's place there.
-                const auto down = std::find_if(fake.calls.begin(), fake.calls.end(),
-                                               [](const std::string &c) { return c[0] == 'd'; });
-                ASSERT_NE(down, fake.calls.end());
-                int x = 0, y = 0;
-                std::sscanf(down->c_str(), "down %d %d", &x, &y);
-                const Cell want = cell_for(roll, opening ? DialogKind::opening : DialogKind::later);
-                const double left = (200 + d.left + (want.column.face() - 1) * 60) * scale;
-                const double top = (150 + d.top + (want.row.face() - 1) * 36) * scale;
-                EXPECT_GE(x, left) << scale << " " << value;
-                EXPECT_LT(x, left + d.cell_width * scale) << scale << " " << value;
-                EXPECT_GE(y, top) << scale << " " << value;
-                EXPECT_LT(y, top + d.cell_height * scale) << scale << " " << value;
-                EXPECT_EQ(fake.calls.back(), "move 1013 777") << scale << " " << value;
-                EXPECT_FALSE(fake.in_window_space);
-            }
-        }
+TEST(EnterRoll, PressesOnlyWhereTheDialogStillIsAsItWasRead) {
+    const DrawnDialog d;
+    struct Case {
+        const char *what;
+        int moves;
+        ClickOutcome outcome;
+        ClickOutcome expected;
+        bool pressed;
+    };
+    const Case cases[] = {
+        {"in place", 0, ClickOutcome::pressed, ClickOutcome::pressed, true},
+        {"moved since it was read", 1, ClickOutcome::pressed, ClickOutcome::moved, false},
+        {"covered at the point", 0, ClickOutcome::other, ClickOutcome::other, false},
+    };
+    for (const Case &c : cases) {
+        show(d);
+        WindowView view;
+        const DialogShown shown = std::get<DialogShown>(read_dialog(1, view));
+        const Aim aim = std::get<Aim>(aim_roll(view, shown, *decode_roll(53)));
+        fake.moves = c.moves;
+        fake.outcome = c.outcome;
+        EXPECT_EQ(enter_roll(1, shown, aim), c.expected) << c.what;
+        EXPECT_EQ(fake_presses(), c.pressed ? std::vector<std::string>{"press 555 259"}
+                                            : std::vector<std::string>{})
+            << c.what;
     }
 }
 

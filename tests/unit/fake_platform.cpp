@@ -2,8 +2,6 @@
 
 #include "feeder/console.h"
 
-#include <cmath>
-
 FakeDesktop fake;
 
 namespace {
@@ -12,9 +10,6 @@ void record(const std::string &call) {
 }
 std::string text(ScreenPoint p) {
     return std::to_string(p.x) + " " + std::to_string(p.y);
-}
-std::int32_t scaled(std::int32_t v, double by) {
-    return static_cast<std::int32_t>(std::lround(v * by));
 }
 } // namespace
 
@@ -28,6 +23,16 @@ WindowView shown_view(ScreenPoint origin, std::int32_t width, std::int32_t heigh
     return view;
 }
 
+std::vector<std::string> fake_presses() {
+    std::vector<std::string> presses;
+    for (const std::string &call : fake.calls) {
+        if (call.rfind("press ", 0) == 0) {
+            presses.push_back(call);
+        }
+    }
+    return presses;
+}
+
 const char *open_desktop() {
     record("open_desktop");
     return nullptr;
@@ -35,71 +40,51 @@ const char *open_desktop() {
 
 WindowSearch find_window(const char *title) {
     record(std::string("find_window ") + title);
-    return {fake.link, fake.window};
+    return {fake.link, fake.window, fake.shown};
 }
 
-WindowView view_window(DialogHandle) {
+Link wait_for_news(std::int32_t milliseconds) {
+    record("wait_for_news " + std::to_string(milliseconds));
+    return fake.link;
+}
+
+void view_window(DialogHandle, WindowView &view) {
     record("view_window");
-    return fake.view;
+    view = fake.view;
 }
 
-ClickTaker who_takes_click(DialogHandle, ScreenPoint point) {
-    record("who_takes_click " + text(point));
-    if (fake.vanishes) {
-        fake.view.state = WindowView::State::gone;
-        return ClickTaker::gone;
+ClickOutcome click_window(DialogHandle, ClientArea expected, ScreenPoint target) {
+    if (fake.view.state == WindowView::State::lost) {
+        return ClickOutcome::lost;
     }
-    return fake.taker;
-}
-
-WindowSpace speak_window_space(DialogHandle) {
-    record("speak_window_space");
-    const WindowSpace previous{fake.in_window_space ? 1u : 0u};
-    fake.in_window_space = true;
-    return previous;
-}
-
-void leave_window_space(WindowSpace space) {
-    record("leave_window_space");
-    fake.in_window_space = space.previous != 0;
-}
-
-ScreenPoint pointer_position() {
-    record("pointer_position");
-    if (fake.in_window_space) {
-        return {scaled(fake.pointer.x, 1 / fake.scale), scaled(fake.pointer.y, 1 / fake.scale)};
+    if (fake.view.state == WindowView::State::gone) {
+        return ClickOutcome::gone;
     }
-    return fake.pointer;
-}
-
-bool move_pointer(ScreenPoint to) {
-    if (fake.stuck) {
-        record("move failed");
-        return false;
+    if (fake.moves > 0) {
+        --fake.moves;
+        ++fake.view.area.origin.x;
     }
-    if (fake.in_window_space) {
-        to = {scaled(to.x, fake.scale), scaled(to.y, fake.scale)};
+    if (!(expected == fake.view.area)) {
+        record("moved");
+        return ClickOutcome::moved;
     }
-    record("move " + text(to));
-    fake.pointer = to;
-    return true;
+    if (fake.outcome != ClickOutcome::pressed) {
+        return fake.outcome;
+    }
+    record("press " + text(target));
+    return ClickOutcome::pressed;
 }
 
-// Presses and releases, where they land on the screen.
-void left_button_down() {
-    record("down " + text(fake.pointer));
-}
-void left_button_up() {
-    record("up " + text(fake.pointer));
-}
-
-void pause_seconds(int seconds) {
-    record("pause " + std::to_string(seconds));
-}
 void wait_for_key() {
     record("wait_for_key");
+}
+bool console_has_keys() {
+    return false;
 }
 bool console_is_own() {
     record("console_is_own");
     return false;
+}
+void set_console_title(const char *title) {
+    record(std::string("title ") + title);
 }

@@ -8,18 +8,16 @@
 #include <vector>
 
 struct FakeDesktop {
-    Link link = Link::up;                  // what find_window says of the desktop
-    std::optional<DialogHandle> window;    // the one window find_window finds, whatever the title
-    WindowView view;                       // what view_window shows of it, in the window's space
-    ClickTaker taker = ClickTaker::window; // who takes a click
-    bool vanishes = false;                 // whether the window goes when asked who takes a click
-    bool stuck = false;                    // whether the pointer can't be moved
-    // The window's coordinate space against the screen's: a point (x, y) of the window's space
-    // is (x * scale, y * scale) on the screen. pointer is in the screen's pixels.
-    double scale = 1.0;
-    bool in_window_space = false;
+    Link link = Link::up;               // what find_window says of the desktop
+    std::optional<DialogHandle> window; // the one window find_window finds, whatever the title
+    std::uint32_t shown = 1;            // and its appearance
+    WindowView view;                    // what view_window shows of it
+    ClickOutcome outcome = ClickOutcome::pressed; // what a click comes to when the checks pass
+    // How many clicks find the window moved (its client area shifted one pixel right each time)
+    // between its reading and the press.
+    int moves = 0;
     ScreenPoint pointer{0, 0};
-    std::vector<std::string> calls; // e.g. "find_window GNU Backgammon - Dice", "move 605 280"
+    std::vector<std::string> calls; // e.g. "find_window GNU Backgammon - Dice", "press 605 280"
 };
 
 // Reset by each test that uses it.
@@ -29,3 +27,6 @@ extern FakeDesktop fake;
 // screen of 1600 x 1200 with nothing above it.
 WindowView shown_view(ScreenPoint origin, std::int32_t width, std::int32_t height,
                       std::vector<Pixel> pixels);
+
+// The presses the fake received, as "press X Y" on the screen, in order.
+std::vector<std::string> fake_presses();

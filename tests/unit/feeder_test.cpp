@@ -9,50 +9,51 @@
 
 namespace {
 
+// The feeder on a dice file holding `bytes`, polled at moments of a clock of the test's own.
 struct Poller {
     Feeder feeder;
     std::FILE *out = std::tmpfile();
-    bool went_on = true;
+    Step last{true, 0, 0};
 
-    explicit Poller(const std::string &bytes) : feeder{{std::tmpfile()}, {}, {}, {}} {
-        std::fputs(bytes.c_str(), feeder.dice.stream);
-        std::rewind(feeder.dice.stream);
+    explicit Poller(const std::string &bytes, bool once = false) {
+        feeder.source.dice = DiceSource{std::tmpfile()};
+        feeder.source.once = once;
+        std::fputs(bytes.c_str(), feeder.source.dice.stream);
+        std::rewind(feeder.source.dice.stream);
     }
     ~Poller() {
-        std::fclose(feeder.dice.stream);
+        std::fclose(feeder.source.dice.stream);
         std::fclose(out);
     }
-    void poll(int times = 1) {
-        for (int i = 0; i < times; ++i) {
-            went_on = poll_once(feeder, out) && went_on;
-        }
+    // One poll at `now`; returns how long it asks the loop to wait.
+    Millis poll(Millis now) {
+        last = poll_once(feeder, out, now);
+        return last.wake_at - now;
     }
     std::string output() {
         std::string text(static_cast<std::size_t>(std::ftell(out)), '\0');
         std::rewind(out);
         text.resize(std::fread(text.data(), 1, text.size(), out));
+        std::fseek(out, 0, SEEK_END);
         return text;
     }
 };
 
-// The presses, as "down X Y" on the screen.
-std::vector<std::string> presses() {
-    std::vector<std::string> downs;
-    for (const std::string &call : fake.calls) {
-        if (call.rfind("down ", 0) == 0) {
-            downs.push_back(call);
-        }
-    }
-    return downs;
-}
-
-// The dialog at (200, 150), drawn as the real one at its default size.
-void dialog_open(bool opening = true) {
+// The dialog at (200, 150), drawn as the real one at its default size, shown for the `shown`th
+// time.
+void dialog_open(bool opening = true, std::uint32_t shown = 1) {
+    const std::vector<std::string> calls = fake.calls;
     fake = {};
+    fake.calls = calls;
     fake.window = 1;
+    fake.shown = shown;
     DrawnDialog d;
     d.opening = opening;
     fake.view = shown_view({200, 150}, d.width, d.height, draw(d));
+}
+
+void dialog_closed() {
+    fake.window.reset();
 }
 
 } // namespace
@@ -60,107 +61,178 @@ void dialog_open(bool opening = true) {
 TEST(PollOnce, WithoutTheDialogReadsNothingAndSaysNothing) {
     fake = {};
     Poller poller("35 13");
-    poller.poll(3);
-    EXPECT_EQ(std::ftell(poller.feeder.dice.stream), 0);
+    for (Millis now : {0, 1000, 2000}) {
+        EXPECT_EQ(poller.poll(now), LOOK_MS);
+    }
+    EXPECT_EQ(std::ftell(poller.feeder.source.dice.stream), 0);
     EXPECT_EQ(poller.output(), "");
     EXPECT_EQ(fake.calls, std::vector<std::string>(3, "find_window GNU Backgammon - Dice"));
 }
 
-TEST(PollOnce, EntersOneNumberPerPollThatFindsTheDialogInTheCellOfItsKind) {
-    dialog_open(true);
-    fake.pointer = {7, 9};
+TEST(PollOnce, EntersOneRollPerAppearanceOfTheDialogInTheCellOfItsKind) {
+    fake = {};
     Poller poller("24 70 42 123 33\n");
-    poller.poll(5);
-    std::vector<std::string> pressed = presses();
-    dialog_open(false);
-    poller.poll(3);
-    for (const std::string &press : presses()) {
-        pressed.push_back(press);
-    }
+    dialog_open(true, 1);
+    poller.poll(0); // the opening roll as written
+    dialog_closed();
+    poller.poll(100); // its dialog closed: the roll is in
+    dialog_open(false, 2);
+    poller.poll(150);      // a number that is not a roll is said and passed over
+    dialog_open(false, 3); // closed and shown again between two polls: a new appearance
+    poller.poll(160);
+    dialog_closed();
+    poller.poll(170);
+    dialog_open(false, 4);
+    poller.poll(180); // back at the file's start
     EXPECT_EQ(poller.output(), "Rolled: 24 \nNot a roll: 70\nRolled: 42 \nNot a roll: 123\n"
-                               "Rolled: 33 \n"
-                               "Rolled: 42 \nNot a roll: 70\nRolled: 42 \n");
-    const std::vector<std::string> expected = {"down 375 295", "down 495 223", "down 435 259",
-                                               "down 495 223", "down 495 223"};
-    EXPECT_EQ(pressed, expected);
-    EXPECT_TRUE(poller.went_on);
+                               "Rolled: 33 \nEnd of dice file: starting again from its first "
+                               "number\nRolled: 42 \n");
+    const std::vector<std::string> expected = {"press 375 295", "press 495 223", "press 435 259",
+                                               "press 495 223"};
+    EXPECT_EQ(fake_presses(), expected);
+    EXPECT_TRUE(poller.last.go_on);
+}
+
+TEST(PollOnce, ADialogStillOpenASecondAfterItsClickGetsTheSameRollAgain) {
+    fake = {};
+    Poller poller("53 64\n");
+    dialog_open(false);
+    EXPECT_EQ(poller.poll(0), TAKE_MS);
+    EXPECT_EQ(poller.poll(400), TAKE_MS - 400); // still open: waits for it to close
+    EXPECT_EQ(poller.output(), "Rolled: 53 \n");
+    poller.poll(TAKE_MS); // not taken: the same roll, not the next
+    EXPECT_EQ(poller.output(), "Rolled: 53 \nRoll 53 again: the dialog did not take the click\n");
+    dialog_open(false, 2);
+    poller.poll(TAKE_MS + 20);
+    EXPECT_EQ(poller.output(), "Rolled: 53 \nRoll 53 again: the dialog did not take the click\n"
+                               "Rolled: 64 \n");
+    EXPECT_EQ(fake_presses(),
+              std::vector<std::string>({"press 555 259", "press 555 259", "press 615 295"}));
 }
 
 TEST(PollOnce, ARollThatCantBeClickedWaitsAndSaysWhyOnceForEachReason) {
-    dialog_open();
+    fake = {};
     Poller poller("53 64\n");
-    fake.taker = ClickTaker::other;
-    poller.poll(3); // covered, three times: said once
+    dialog_open(false);
+    fake.outcome = ClickOutcome::other;
+    Millis now = 0;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(poller.poll(now += 1000), LOOK_MS); // covered, three times: said once
+    }
     const WindowView drawn = fake.view;
     fake.view.pixels.clear(); // unreadable
-    poller.poll(2);
+    poller.poll(now += 1000);
+    poller.poll(now += 1000);
     fake.view = drawn; // covered again: a change of reason, said again
-    poller.poll();
+    poller.poll(now += 1000);
     fake.view.state = WindowView::State::gone; // gone between the lookup and the click: silent
-    poller.poll();
+    poller.poll(now += 1000);
     fake.view = drawn;
-    fake.view.pixels.assign(fake.view.pixels.size(), 0xdcdad5); // not drawn yet: silent
-    poller.poll();
-    fake.view = drawn;
-    poller.poll(); // still covered: already said
-    fake.taker = ClickTaker::window;
-    poller.poll(3);
+    fake.outcome = ClickOutcome::stuck;
+    poller.poll(now += 1000);
+    fake.outcome = ClickOutcome::pressed;
+    poller.poll(now += 1000);
     EXPECT_EQ(poller.output(), "Roll 53 waits: another window covers its point in the dialog\n"
                                "Roll 53 waits: the dialog's pixels can't be read\n"
                                "Roll 53 waits: another window covers its point in the dialog\n"
-                               "Rolled: 53 \nRolled: 64 \nRolled: 53 \n");
-    EXPECT_EQ(presses().size(), 3u);
+                               "Roll 53 waits: the pointer can't be put on its cell\n"
+                               "Rolled: 53 \n");
+    EXPECT_EQ(fake_presses().size(), 1u);
 }
 
-TEST(PollOnce, SaysThatTheDialogShowsNoGridOnlyWhenASecondPollFindsNoneEither) {
-    dialog_open();
+TEST(PollOnce, ADialogDrawingItselfIsReadAgainSoonAndSaysSoOnlyWhenItStaysUndrawn) {
+    fake = {};
     Poller poller("53 64\n");
+    dialog_open(true);
     const WindowView drawn = fake.view;
+    fake.view.pixels.assign(drawn.pixels.size(), 0xdcdad5); // nothing drawn yet
+    EXPECT_EQ(poller.poll(0), DRAW_RETRY_MS);
     std::vector<Pixel> half_drawn(drawn.pixels.size(), 0xdcdad5);
     fill(half_drawn, drawn.area.width, 20, 20, 100, 30, 0x202020); // a label, no grid yet
     fake.view.pixels = half_drawn;
-    poller.poll();
-    fake.view = drawn; // drawn by the next poll: nothing said
-    poller.poll();
+    EXPECT_EQ(poller.poll(8), 2 * DRAW_RETRY_MS);
+    EXPECT_EQ(poller.poll(24), 4 * DRAW_RETRY_MS);
+    fake.view = drawn; // drawn by the next read: nothing said
+    poller.poll(56);
+    dialog_open(false, 2);
     fake.view.pixels = half_drawn;
-    poller.poll(3); // no grid, poll after poll: said once
+    Millis now = 100;
+    while (now < 100 + 3 * SETTLE_MS) {
+        now += poller.poll(now); // no grid, read after read: said once, a second on
+    }
     EXPECT_EQ(poller.output(), "Rolled: 53 \nRoll 64 waits: no dice grid found in the dialog\n");
+    EXPECT_EQ(poller.poll(now), LOOK_MS); // read once a second from then on
 }
 
-TEST(PollOnce, ANewRollThatWaitsSaysSoAgain) {
-    dialog_open();
+TEST(PollOnce, ADialogThatMovedBeforeThePressIsReadAgainAtOnceWithoutALine) {
+    fake = {};
     Poller poller("53 64\n");
-    fake.taker = ClickTaker::other;
-    poller.poll(2);
-    fake.taker = ClickTaker::window;
-    poller.poll();
-    fake.taker = ClickTaker::other;
-    poller.poll(2);
-    EXPECT_EQ(poller.output(), "Roll 53 waits: another window covers its point in the dialog\n"
-                               "Rolled: 53 \n"
-                               "Roll 64 waits: another window covers its point in the dialog\n");
+    dialog_open(false);
+    fake.moves = 2;
+    poller.poll(0);
+    EXPECT_EQ(poller.output(), "Rolled: 53 \n");
+    EXPECT_EQ(fake_presses(), std::vector<std::string>{"press 557 259"}); // where it is now
+    // A dialog that moves at every try is tried again a little later.
+    dialog_open(false, 2);
+    fake.moves = 100;
+    EXPECT_EQ(poller.poll(2000), MOVED_RETRY_MS);
+    EXPECT_EQ(poller.output(), "Rolled: 53 \n");
 }
 
 TEST(PollOnce, ALostDesktopEndsThePollingWithALine) {
     for (const bool while_aiming : {false, true}) {
-        dialog_open();
+        fake = {};
         Poller poller("53\n");
+        dialog_open();
         if (while_aiming) {
             fake.view.state = WindowView::State::lost;
         } else {
             fake.link = Link::lost;
         }
-        poller.poll();
-        EXPECT_FALSE(poller.went_on);
+        poller.poll(0);
+        EXPECT_FALSE(poller.last.go_on);
+        EXPECT_EQ(poller.last.status, 1);
         EXPECT_EQ(poller.output(), "Lost the connection to the X server\n");
-        EXPECT_TRUE(presses().empty());
+        EXPECT_TRUE(fake_presses().empty());
     }
 }
 
-TEST(PollOnce, SaysSoAndClicksNothingWhenTheFileHoldsNoNumber) {
-    dialog_open();
-    Poller poller("none here\n");
-    poller.poll(2);
-    EXPECT_EQ(poller.output(), "No rolls in dice file\nNo rolls in dice file\n");
-    EXPECT_TRUE(presses().empty());
+TEST(PollOnce, SaysOncePerAppearanceThatTheFileHoldsNoRoll) {
+    const auto count = [](const std::string &text, const std::string &line) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(line); at != std::string::npos;
+             at = text.find(line, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    for (const char *file : {"none here\n", "7 70 0\n"}) {
+        fake = {};
+        Poller poller(file);
+        dialog_open();
+        poller.poll(0);
+        poller.poll(1000); // the same appearance: said already
+        dialog_open(true, 2);
+        poller.poll(2000);
+        const std::string said = poller.output();
+        EXPECT_EQ(count(said, "No rolls in dice file\n"), 2u) << said;
+        EXPECT_EQ(said.rfind("No rolls in dice file\n"), said.size() - 22) << said;
+        EXPECT_TRUE(fake_presses().empty()) << file;
+    }
+}
+
+TEST(PollOnce, OnceEndsWhenTheLastRollHasGoneIn) {
+    fake = {};
+    Poller poller("53 64\n", true);
+    dialog_open(true);
+    poller.poll(0);
+    dialog_open(false, 2);
+    poller.poll(50);
+    EXPECT_TRUE(poller.last.go_on); // 64 pressed, its dialog still open
+    dialog_closed();
+    poller.poll(100);
+    EXPECT_FALSE(poller.last.go_on);
+    EXPECT_EQ(poller.last.status, 0);
+    EXPECT_EQ(poller.output(),
+              "Rolled: 53 \nRolled: 64 \nEnd of dice file: every roll has gone in\n");
 }

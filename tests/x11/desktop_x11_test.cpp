@@ -1,6 +1,7 @@
 // The X11 desktop against a real X server (Xvfb, started by with_x.sh at the depth its SCREEN
-// gives): which window counts as the dice dialog, what happens when it has gone, its pixels at
-// the screen's depth, the windows above it, which window takes a click, and the pointer.
+// gives): which window counts as the dice dialog, as the server's news tells it; what happens
+// when it has gone; its pixels at the screen's depth; the windows above it; the guarded click and
+// the pointer; the wait for news.
 #include "dialog/desktop.h"
 #include "dialog/dialog.h"
 #include "drawn_dialog.h"
@@ -14,7 +15,9 @@
 
 #include "window_picture.h"
 
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -53,13 +56,94 @@ Window make_window(const Title &title, bool map = true, int x = 100, int y = 100
     return window;
 }
 
+WindowView viewed(Window window) {
+    WindowView view;
+    view_window(window, view);
+    return view;
+}
+
+// Where the roll `value` is aimed in the dialog as read now: "555 259", or "refusal N".
+std::string aimed(Window dialog, std::int32_t value) {
+    WindowView view;
+    const std::variant<DialogShown, Refusal> read = read_dialog(dialog, view);
+    if (const Refusal *refusal = std::get_if<Refusal>(&read)) {
+        return "refusal " + std::to_string(static_cast<int>(*refusal));
+    }
+    const auto aim = aim_roll(view, std::get<DialogShown>(read), *decode_roll(value));
+    if (const Aim *at = std::get_if<Aim>(&aim)) {
+        return std::to_string(at->target.x) + " " + std::to_string(at->target.y);
+    }
+    return "refusal " + std::to_string(static_cast<int>(std::get<Refusal>(aim)));
+}
+
+std::string refused(Refusal refusal) {
+    return "refusal " + std::to_string(static_cast<int>(refusal));
+}
+
+// The pointer's position, as the test's own connection sees it.
+ScreenPoint pointer() {
+    Window root, child;
+    int x, y, window_x, window_y;
+    unsigned int mask;
+    XQueryPointer(own, DefaultRootWindow(own), &root, &child, &x, &y, &window_x, &window_y, &mask);
+    return {x, y};
+}
+
+// Dialogs made before the desktop was opened: a client in a frame, shown then, and a plain one
+// not shown; and what the desktop found at once.
+Window framed_before, plain_before;
+std::optional<DialogHandle> found_at_start;
+
+// A frame as a reparenting window manager makes it, untitled, holding `client` 5 pixels in and 20
+// down; the client carries WM_STATE.
+Window frame_around(Window client, int x, int y) {
+    const Window frame = XCreateSimpleWindow(own, DefaultRootWindow(own), x, y, 610, 345, 0, 0, 0);
+    XMapWindow(own, frame);
+    XReparentWindow(own, client, frame, 5, 20);
+    const long normal_state[2] = {1, 0};
+    const Atom wm_state = XInternAtom(own, "WM_STATE", False);
+    XChangeProperty(own, client, wm_state, wm_state, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(normal_state), 2);
+    XMapWindow(own, client);
+    XSync(own, False);
+    return frame;
+}
+
+// A round trip on the desktop's own connection: every event the server sent it for what the
+// test did before has arrived by its end.
+Window sync_window;
+void settle() {
+    WindowView view;
+    view_window(sync_window, view);
+}
+
+// The dialog the desktop finds once the server's news of the test's last requests is in.
+std::optional<DialogHandle> found() {
+    settle();
+    return find_dice_dialog().window;
+}
+
 class DesktopX11 : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         own = XOpenDisplay(nullptr);
         ASSERT_NE(own, nullptr) << "no X server: run through with_x.sh";
-        // The desktop is opened once in a process, whichever suite comes first.
-        static const char *const opened = open_desktop();
+        sync_window = make_window({nullptr, ""}, false);
+        XResizeWindow(own, sync_window, 1, 1);
+        // The desktop is opened once in a process, whichever suite comes first, with a dialog
+        // already there inside a frame, and one unmapped.
+        static const char *const opened = [] {
+            framed_before = make_window({TITLE, TITLE}, false);
+            frame_around(framed_before, 900, 600);
+            plain_before = make_window({TITLE, TITLE}, false, 50, 50);
+            const char *error = open_desktop();
+            if (error == nullptr) {
+                found_at_start = found();
+                XUnmapWindow(own, framed_before);
+                XSync(own, False);
+            }
+            return error;
+        }();
         ASSERT_EQ(opened, nullptr);
     }
     static void TearDownTestSuite() { XCloseDisplay(own); }
@@ -90,11 +174,11 @@ TEST_F(DesktopX11, FindsOnlyAVisibleWindowWhoseTitleIsExactlyTheDialogs) {
     };
     for (const Case &c : cases) {
         const Window window = make_window(c.title, c.map);
-        const std::optional<DialogHandle> found = find_dice_dialog().window;
+        const std::optional<DialogHandle> dialog = found();
         if (c.found) {
-            EXPECT_EQ(found, DialogHandle{window}) << c.what;
+            EXPECT_EQ(dialog, DialogHandle{window}) << c.what;
         } else {
-            EXPECT_EQ(found, std::nullopt) << c.what;
+            EXPECT_EQ(dialog, std::nullopt) << c.what;
         }
         XDestroyWindow(own, window);
         XSync(own, False);
@@ -104,10 +188,10 @@ TEST_F(DesktopX11, FindsOnlyAVisibleWindowWhoseTitleIsExactlyTheDialogs) {
 TEST_F(DesktopX11, OfTwoDialogsFindsTheTopmost) {
     const Window first = make_window({TITLE, TITLE});
     const Window second = make_window({TITLE, TITLE});
-    EXPECT_EQ(find_dice_dialog().window, DialogHandle{second});
+    EXPECT_EQ(found(), DialogHandle{second});
     XRaiseWindow(own, first);
     XSync(own, False);
-    EXPECT_EQ(find_dice_dialog().window, DialogHandle{first});
+    EXPECT_EQ(found(), DialogHandle{first});
     XDestroyWindow(own, first);
     XDestroyWindow(own, second);
     XSync(own, False);
@@ -127,20 +211,12 @@ class UnderWindowManager : public DesktopX11 {
 };
 
 TEST_F(UnderWindowManager, FindsTheClientInsideAWindowManagersFrame) {
-    // A frame as a reparenting window manager makes it: untitled, holding the client, which
-    // carries WM_STATE, 5 pixels in and 20 down.
-    const Window frame = make_window({nullptr, ""}, true, 300, 200);
     const Window client = make_window({TITLE, TITLE}, false);
-    XReparentWindow(own, client, frame, 5, 20);
-    const long normal_state[2] = {1, 0};
-    const Atom wm_state = XInternAtom(own, "WM_STATE", False);
-    XChangeProperty(own, client, wm_state, wm_state, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(normal_state), 2);
-    XMapWindow(own, client);
-    XSync(own, False);
+    const Window frame = frame_around(client, 300, 200);
 
-    EXPECT_EQ(find_dice_dialog().window, DialogHandle{client});
-    const WindowView view = view_window(client);
+    EXPECT_EQ(found(), DialogHandle{client});
+    WindowView view;
+    view_window(client, view);
     ASSERT_EQ(view.state, WindowView::State::shown);
     EXPECT_EQ(view.area.origin.x, 305);
     EXPECT_EQ(view.area.origin.y, 220);
@@ -149,35 +225,58 @@ TEST_F(UnderWindowManager, FindsTheClientInsideAWindowManagersFrame) {
     // Nothing above the frame; the frame itself is not above the client.
     EXPECT_TRUE(view.above.empty());
     // A click on the frame's own border reaches the frame, not the dialog.
-    EXPECT_EQ(who_takes_click(client, {305, 220}), ClickTaker::window);
-    EXPECT_EQ(who_takes_click(client, {302, 210}), ClickTaker::other);
+    EXPECT_EQ(click_window(client, view.area, {302, 210}), ClickOutcome::other);
+    EXPECT_EQ(click_window(client, view.area, {305, 220}), ClickOutcome::pressed);
     XDestroyWindow(own, frame);
     XSync(own, False);
 }
 
-TEST_F(UnderWindowManager, TakesTheWindowManagersClientListWhenThereIsOne) {
-    const Window listed = make_window({TITLE, TITLE});
-    const Window unlisted = make_window({TITLE, TITLE});
-    const Atom stacking = XInternAtom(own, "_NET_CLIENT_LIST_STACKING", False);
-    const auto set_list = [&](std::vector<Window> windows) {
-        std::vector<long> ids(windows.begin(), windows.end());
-        XChangeProperty(own, DefaultRootWindow(own), stacking, XA_WINDOW, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char *>(ids.data()),
-                        static_cast<int>(ids.size()));
-        XSync(own, False);
-    };
-    set_list({unlisted, listed}); // bottom to top
-    EXPECT_EQ(find_dice_dialog().window, DialogHandle{listed});
-    set_list({listed, unlisted});
-    EXPECT_EQ(find_dice_dialog().window, DialogHandle{unlisted});
-    set_list({});
-    EXPECT_EQ(find_dice_dialog().window, std::nullopt);
-    TearDown(); // without a window manager, the list one left behind is not trusted
-    EXPECT_EQ(find_dice_dialog().window, DialogHandle{unlisted});
+TEST_F(DesktopX11, FollowsTheWindowsFromTheServersNews) {
+    // Those that were there before: a client inside its frame, and a window shown since.
+    EXPECT_EQ(found_at_start, DialogHandle{framed_before});
+    EXPECT_EQ(found(), std::nullopt);
+    XMapWindow(own, plain_before);
+    XSync(own, False);
+    const WindowSearch first = (settle(), find_dice_dialog());
+    EXPECT_EQ(first.window, DialogHandle{plain_before});
+    // Hidden and shown again: found as another appearance.
+    XUnmapWindow(own, plain_before);
+    XSync(own, False);
+    EXPECT_EQ(found(), std::nullopt);
+    XMapWindow(own, plain_before);
+    XSync(own, False);
+    const WindowSearch again = (settle(), find_dice_dialog());
+    EXPECT_EQ(again.window, DialogHandle{plain_before});
+    EXPECT_NE(again.shown, first.shown);
+    // Renamed, away from the title and back; then destroyed.
+    XStoreName(own, plain_before, "Something else");
+    XDeleteProperty(own, plain_before, XInternAtom(own, "_NET_WM_NAME", False));
+    XSync(own, False);
+    EXPECT_EQ(found(), std::nullopt);
+    XStoreName(own, plain_before, TITLE);
+    XSync(own, False);
+    EXPECT_EQ(found(), DialogHandle{plain_before});
+    XDestroyWindow(own, plain_before);
+    XDestroyWindow(own, framed_before);
+    XSync(own, False);
+    EXPECT_EQ(found(), std::nullopt);
+}
 
-    XDeleteProperty(own, DefaultRootWindow(own), stacking);
-    XDestroyWindow(own, listed);
-    XDestroyWindow(own, unlisted);
+TEST_F(DesktopX11, WaitsForNewsWithoutSpinningAndWakesOnANewWindow) {
+    using namespace std::chrono;
+    settle();
+    wait_for_news(0); // what came before
+    const auto start = steady_clock::now();
+    const std::clock_t cpu = std::clock();
+    EXPECT_EQ(wait_for_news(300), Link::up);
+    EXPECT_GE(steady_clock::now() - start, 290ms);
+    EXPECT_LT(double(std::clock() - cpu) / CLOCKS_PER_SEC, 0.02);
+    const Window window = make_window({TITLE, TITLE});
+    const auto mapped = steady_clock::now();
+    EXPECT_EQ(wait_for_news(5000), Link::up);
+    EXPECT_LT(steady_clock::now() - mapped, 1s);
+    EXPECT_EQ(find_dice_dialog().window, DialogHandle{window});
+    XDestroyWindow(own, window);
     XSync(own, False);
 }
 
@@ -192,14 +291,11 @@ TEST_F(DesktopX11, DoesNotClickForADialogThatHasGone) {
     XDestroyWindow(own, dialog);
     XSync(own, False);
 
-    EXPECT_EQ(view_window(dialog).state, WindowView::State::gone);
-    EXPECT_EQ(who_takes_click(dialog, {150, 150}), ClickTaker::gone);
-    const auto aim = aim_roll(dialog, *decode_roll(66));
-    ASSERT_TRUE(std::holds_alternative<Refusal>(aim));
-    EXPECT_EQ(std::get<Refusal>(aim), Refusal::gone);
-    const ScreenPoint pointer = pointer_position();
-    EXPECT_EQ(pointer.x, 17);
-    EXPECT_EQ(pointer.y, 19);
+    EXPECT_EQ(viewed(dialog).state, WindowView::State::gone);
+    EXPECT_EQ(click_window(dialog, {{100, 100}, 600, 320}, {150, 150}), ClickOutcome::gone);
+    EXPECT_EQ(aimed(dialog, 66), refused(Refusal::gone));
+    EXPECT_EQ(pointer().x, 17);
+    EXPECT_EQ(pointer().y, 19);
     XSync(own, False);
     XEvent event;
     EXPECT_FALSE(XCheckTypedWindowEvent(own, witness, ButtonPress, &event));
@@ -254,19 +350,12 @@ int tolerance() {
     return ::testing::AssertionSuccess();
 }
 
-std::string aimed(const std::variant<Aim, Refusal> &aim) {
-    if (const Aim *at = std::get_if<Aim>(&aim)) {
-        return std::to_string(at->target.x) + " " + std::to_string(at->target.y);
-    }
-    return "refusal " + std::to_string(static_cast<int>(std::get<Refusal>(aim)));
-}
-
 } // namespace
 
 TEST_F(DesktopX11, ReadsTheDialogsPixelsAtAnyDepthAndAimsAtTheRollsCell) {
     const DrawnDialog drawn; // the default size: cells of 56 x 28 at a pitch of 60 x 36
     const Window dialog = picture_window(draw(drawn), drawn.width, drawn.height, 200, 150);
-    const WindowView view = view_window(dialog);
+    const WindowView view = viewed(dialog);
     ASSERT_EQ(view.state, WindowView::State::shown);
     EXPECT_EQ(view.area.origin.x, 200);
     EXPECT_EQ(view.area.origin.y, 150);
@@ -277,26 +366,24 @@ TEST_F(DesktopX11, ReadsTheDialogsPixelsAtAnyDepthAndAimsAtTheRollsCell) {
     if (!true_colour()) {
         // Another visual class: no pixels, and no click without them.
         EXPECT_TRUE(view.pixels.empty());
-        EXPECT_EQ(aimed(aim_roll(dialog, *decode_roll(53))),
-                  "refusal " + std::to_string(static_cast<int>(Refusal::unreadable)));
+        EXPECT_EQ(aimed(dialog, 53), refused(Refusal::unreadable));
         XDestroyWindow(own, dialog);
         XSync(own, False);
         return;
     }
     EXPECT_TRUE(alike(view.pixels, draw(drawn)));
     // The opening roll as written; its cell's centre at the default size.
-    EXPECT_EQ(aimed(aim_roll(dialog, *decode_roll(53))), "555 259");
-    EXPECT_EQ(aimed(aim_roll(dialog, *decode_roll(35))), "435 331");
+    EXPECT_EQ(aimed(dialog, 53), "555 259");
+    EXPECT_EQ(aimed(dialog, 35), "435 331");
 
     // Moved partly off the screen: what is off it is unread, and the grid is not guessed.
     XMoveWindow(own, dialog, -100, 150);
     XSync(own, False);
-    const WindowView clipped = view_window(dialog);
+    const WindowView clipped = viewed(dialog);
     ASSERT_EQ(clipped.pixels.size(), view.pixels.size());
     EXPECT_EQ(clipped.pixels[99], UNREAD_PIXEL);
     EXPECT_EQ(clipped.pixels[100], view.pixels[100]);
-    EXPECT_EQ(aimed(aim_roll(dialog, *decode_roll(53))),
-              "refusal " + std::to_string(static_cast<int>(Refusal::off_screen)));
+    EXPECT_EQ(aimed(dialog, 53), refused(Refusal::off_screen));
     XDestroyWindow(own, dialog);
     XSync(own, False);
 }
@@ -311,7 +398,7 @@ TEST_F(DesktopX11, ReportsTheWindowsAboveAndWhetherTheDesktopComposes) {
     const Window unmapped =
         XCreateSimpleWindow(own, DefaultRootWindow(own), 0, 0, 900, 900, 0, 0, 0);
     XSync(own, False);
-    const WindowView view = view_window(dialog);
+    const WindowView view = viewed(dialog);
     ASSERT_EQ(view.above.size(), 1u);
     EXPECT_EQ(view.above[0].x, 538);
     EXPECT_EQ(view.above[0].y, 248);
@@ -319,38 +406,74 @@ TEST_F(DesktopX11, ReportsTheWindowsAboveAndWhetherTheDesktopComposes) {
     EXPECT_EQ(view.above[0].height, 24);
     if (true_colour()) {
         // The roll whose cell it covers waits; another goes in beside it.
-        EXPECT_EQ(aimed(aim_roll(dialog, *decode_roll(53))),
-                  "refusal " + std::to_string(static_cast<int>(Refusal::covered)));
-        EXPECT_EQ(aimed(aim_roll(dialog, *decode_roll(41))), "495 187");
+        EXPECT_EQ(aimed(dialog, 53), refused(Refusal::covered));
+        EXPECT_EQ(aimed(dialog, 41), "495 187");
     }
     // A compositing manager holds the screen's selection _NET_WM_CM_S<screen>.
     const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(own));
     XSetSelectionOwner(own, XInternAtom(own, selection.c_str(), False), unmapped, CurrentTime);
     XSync(own, False);
-    EXPECT_TRUE(view_window(dialog).composes);
+    EXPECT_TRUE(viewed(dialog).composes);
     XDestroyWindow(own, unmapped);
     XDestroyWindow(own, cover);
     XDestroyWindow(own, dialog);
     XSync(own, False);
-    EXPECT_FALSE(view_window(DefaultRootWindow(own)).composes);
+    EXPECT_FALSE(viewed(DefaultRootWindow(own)).composes);
 }
 
-TEST_F(DesktopX11, AClickReachesTheDialogOnlyWhereNothingCoversIt) {
+TEST_F(DesktopX11, PressesOnlyWhereTheDialogIsAsReadAndNothingCoversItThenPutsThePointerBack) {
     const Window dialog = make_window({TITLE, TITLE}, true, 100, 100);
     const Window inside =
         XCreateSimpleWindow(own, dialog, 10, 10, 50, 50, 0, 0, 0); // a widget's own window
     XMapWindow(own, inside);
+    XSelectInput(own, dialog, ButtonPressMask | ButtonReleaseMask);
+    XSelectInput(own, inside, ButtonPressMask);
     const Window cover = make_window({nullptr, ""}, true, 300, 100);
     XResizeWindow(own, cover, 100, 100);
+    XSelectInput(own, cover, ButtonPressMask);
+    XWarpPointer(own, None, DefaultRootWindow(own), 0, 0, 0, 0, 17, 19);
     XSync(own, False);
-    EXPECT_EQ(who_takes_click(dialog, {150, 150}), ClickTaker::window);
-    EXPECT_EQ(who_takes_click(dialog, {120, 120}), ClickTaker::window); // in the child
-    EXPECT_EQ(who_takes_click(dialog, {350, 150}), ClickTaker::other);  // under the cover
-    EXPECT_EQ(who_takes_click(dialog, {50, 50}), ClickTaker::other);    // beside the dialog
-    EXPECT_EQ(who_takes_click(dialog, {-5, 150}), ClickTaker::other);   // off the screen
+    const ClientArea area{{100, 100}, 600, 320};
+    struct Case {
+        const char *what;
+        ClientArea expected;
+        ScreenPoint at;
+        ClickOutcome outcome;
+    };
+    const Case cases[] = {
+        {"where nothing covers it", area, {150, 150}, ClickOutcome::pressed},
+        {"in a window inside it", area, {120, 120}, ClickOutcome::pressed},
+        {"under another window", area, {350, 150}, ClickOutcome::other},
+        {"beside it", area, {50, 50}, ClickOutcome::other},
+        {"off the screen", area, {-5, 150}, ClickOutcome::other},
+        {"moved since it was read", {{101, 100}, 600, 320}, {151, 150}, ClickOutcome::moved},
+        {"resized since it was read", {{100, 100}, 600, 300}, {150, 150}, ClickOutcome::moved},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(click_window(dialog, c.expected, c.at), c.outcome) << c.what;
+        XSync(own, False);
+        XEvent event;
+        const bool pressed = XCheckTypedEvent(own, ButtonPress, &event);
+        EXPECT_EQ(pressed, c.outcome == ClickOutcome::pressed) << c.what;
+        if (pressed && c.outcome == ClickOutcome::pressed) {
+            // Where it was aimed, in the window that takes it, with the left button, released.
+            int x, y;
+            Window child;
+            XTranslateCoordinates(own, event.xbutton.window, DefaultRootWindow(own),
+                                  event.xbutton.x, event.xbutton.y, &x, &y, &child);
+            EXPECT_EQ(x, c.at.x) << c.what;
+            EXPECT_EQ(y, c.at.y) << c.what;
+            EXPECT_EQ(event.xbutton.button, 1u);
+            EXPECT_TRUE(XCheckTypedEvent(own, ButtonRelease, &event) ||
+                        c.at.x < 160) // a press in the widget's window: released there
+                << c.what;
+        }
+        EXPECT_EQ(pointer().x, 17) << c.what;
+        EXPECT_EQ(pointer().y, 19) << c.what;
+    }
     XDestroyWindow(own, cover);
     XSync(own, False);
-    EXPECT_EQ(who_takes_click(dialog, {350, 150}), ClickTaker::window);
+    EXPECT_EQ(click_window(dialog, area, {350, 150}), ClickOutcome::pressed);
     XDestroyWindow(own, dialog);
     XSync(own, False);
 }
@@ -361,39 +484,13 @@ TEST_F(DesktopX11, ReadsTheDialogOnTheScreenItIsOn) {
     const int x = DisplayWidth(own, DefaultScreen(own)) - 500;
     const DrawnDialog drawn;
     const Window dialog = picture_window(draw(drawn), drawn.width, drawn.height, x, 150);
-    const WindowView view = view_window(dialog);
+    const WindowView view = viewed(dialog);
     ASSERT_EQ(view.state, WindowView::State::shown);
     EXPECT_EQ(view.screen.width, DisplayWidth(own, DefaultScreen(own)));
     if (true_colour()) {
         EXPECT_TRUE(alike(view.pixels, draw(drawn)));
-        EXPECT_EQ(aimed(aim_roll(dialog, *decode_roll(53))), std::to_string(x + 355) + " 259");
+        EXPECT_EQ(aimed(dialog, 53), std::to_string(x + 355) + " 259");
     }
     XDestroyWindow(own, dialog);
-    XSync(own, False);
-}
-
-TEST_F(DesktopX11, MovesAndPressesThePointerThroughXtest) {
-    if (DefaultScreen(own) != 0) {
-        GTEST_SKIP() << "Xvfb keeps the pointer on its first screen";
-    }
-    const Window witness =
-        XCreateSimpleWindow(own, DefaultRootWindow(own), 0, 0, 400, 300, 0, 0, 0);
-    XSelectInput(own, witness, ButtonPressMask | ButtonReleaseMask);
-    XMapRaised(own, witness);
-    XSync(own, False);
-    ASSERT_TRUE(move_pointer({123, 45}));
-    const ScreenPoint at = pointer_position();
-    EXPECT_EQ(at.x, 123);
-    EXPECT_EQ(at.y, 45);
-    left_button_down();
-    left_button_up();
-    XEvent press, release;
-    XWindowEvent(own, witness, ButtonPressMask, &press);
-    XWindowEvent(own, witness, ButtonReleaseMask, &release);
-    EXPECT_EQ(press.xbutton.button, 1u);
-    EXPECT_EQ(press.xbutton.x, 123);
-    EXPECT_EQ(press.xbutton.y, 45);
-    EXPECT_EQ(release.xbutton.button, 1u);
-    XDestroyWindow(own, witness);
     XSync(own, False);
 }
