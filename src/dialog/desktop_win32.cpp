@@ -26,12 +26,14 @@ using GetWindowDpiAwarenessContextCall = DpiContext(WINAPI *)(HWND);
 using SetThreadDpiAwarenessContextCall = DpiContext(WINAPI *)(DpiContext);
 using DwmIsCompositionEnabledCall = HRESULT(WINAPI *)(BOOL *);
 using DwmGetWindowAttributeCall = HRESULT(WINAPI *)(HWND, DWORD, void *, DWORD);
+using LogicalToPhysicalPointCall = BOOL(WINAPI *)(HWND, POINT *);
 
 struct LaterFunctions {
     GetWindowDpiAwarenessContextCall window_dpi_context = nullptr;
     SetThreadDpiAwarenessContextCall set_thread_dpi_context = nullptr;
     DwmIsCompositionEnabledCall composition_enabled = nullptr;
     DwmGetWindowAttributeCall window_attribute = nullptr;
+    LogicalToPhysicalPointCall to_physical = nullptr;
 };
 LaterFunctions later;
 
@@ -199,6 +201,19 @@ void leave_space(Space space) {
 
 // ---- The click ----
 
+// How many milliseconds a click waits, at the most, for its input to have put the pointer back.
+constexpr int POINTER_BACK_TRIES = 100;
+
+// The last click's point and the user's pointer it put back. A window system may report the
+// pointer at a click's point a while after the click (Wine does, when another program takes
+// its pointer news late): found there at the next click, the pointer is the user's as saved then.
+struct LastClick {
+    bool made = false;
+    POINT at;
+    POINT saved;
+};
+LastClick last_click;
+
 // Whether the window is still where it was read, and a click at `target` reaches it (or a
 // window inside it); `pressed` when both hold.
 ClickOutcome check_click(HWND window, ClientArea expected, ScreenPoint target) {
@@ -217,13 +232,17 @@ ClickOutcome check_click(HWND window, ClientArea expected, ScreenPoint target) {
                                                                      : ClickOutcome::other;
 }
 
-// Puts the pointer at `target`; false when it is not there after (the pointer is confined, or the
-// desktop is not the input desktop). A pixel off is taken as there: a space that is scaled
-// rounds the pointer's position both ways.
-bool point_at(ScreenPoint target) {
-    POINT at = {0, 0};
-    return SetCursorPos(target.x, target.y) && GetCursorPos(&at) &&
-           std::abs(at.x - target.x) <= 1 && std::abs(at.y - target.y) <= 1;
+// An absolute move to `to`, in the screen's pixels, as SendInput takes it: the whole virtual
+// screen as 0 to 65535 across and down. Each pixel is given the least such value that maps back
+// to it (the system takes value * size / 65536, rounded down), so the pointer lands on it exactly.
+void set_absolute_move(INPUT &input, POINT to) {
+    const LONGLONG left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const LONGLONG top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const LONGLONG width = std::max(1, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    const LONGLONG height = std::max(1, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    input.mi.dx = static_cast<LONG>(((to.x - left) * 65536 + width - 1) / width);
+    input.mi.dy = static_cast<LONG>(((to.y - top) * 65536 + height - 1) / height);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
 }
 
 } // namespace
@@ -234,6 +253,11 @@ const char *open_desktop() {
         look_up<GetWindowDpiAwarenessContextCall>(user32, "GetWindowDpiAwarenessContext");
     later.set_thread_dpi_context =
         look_up<SetThreadDpiAwarenessContextCall>(user32, "SetThreadDpiAwarenessContext");
+    later.to_physical =
+        look_up<LogicalToPhysicalPointCall>(user32, "LogicalToPhysicalPointForPerMonitorDPI");
+    if (later.to_physical == nullptr) {
+        later.to_physical = look_up<LogicalToPhysicalPointCall>(user32, "LogicalToPhysicalPoint");
+    }
     // From the system folder only, never a DLL of that name beside the program.
     HMODULE dwm = LoadLibraryExA("dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     later.composition_enabled =
@@ -307,29 +331,43 @@ void view_window(DialogHandle handle, WindowView &view) {
 
 ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint target) {
     HWND window = reinterpret_cast<HWND>(handle);
-    // Saved and put back in the program's own space, the screen's pixels: exactly where it was.
+    // The user's pointer, in the program's own space, the screen's pixels.
     POINT saved = {0, 0};
     GetCursorPos(&saved);
+    if (last_click.made && saved.x == last_click.at.x && saved.y == last_click.at.y) {
+        saved = last_click.saved;
+    }
     const Space space = speak_space_of(window);
-    ClickOutcome outcome = check_click(window, expected, target);
-    if (outcome == ClickOutcome::pressed) {
-        outcome = point_at(target) ? ClickOutcome::pressed : ClickOutcome::stuck;
-    }
-    if (outcome == ClickOutcome::pressed) {
-        // Checked once more with the pointer in place, right before the press and release,
-        // which go in as one input that nothing else can come between.
-        outcome = check_click(window, expected, target);
-    }
-    if (outcome == ClickOutcome::pressed) {
-        INPUT click[2] = {};
-        click[0].type = click[1].type = INPUT_MOUSE;
-        click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        if (SendInput(2, click, sizeof(INPUT)) != 2) {
-            outcome = ClickOutcome::stuck;
-        }
+    const ClickOutcome outcome = check_click(window, expected, target);
+    POINT at = {target.x, target.y};
+    if (outcome == ClickOutcome::pressed && later.to_physical != nullptr) {
+        later.to_physical(window, &at); // the same point in the screen's pixels
     }
     leave_space(space);
-    SetCursorPos(saved.x, saved.y);
-    return outcome;
+    if (outcome != ClickOutcome::pressed) {
+        return outcome;
+    }
+    // The pointer there, pressed, released and put back, as one input that no other input (the
+    // user's hand on the mouse) can come between.
+    INPUT click[4] = {};
+    for (INPUT &input : click) {
+        input.type = INPUT_MOUSE;
+    }
+    set_absolute_move(click[0], at);
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    click[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    set_absolute_move(click[3], saved);
+    if (SendInput(4, click, sizeof(INPUT)) != 4) {
+        return ClickOutcome::stuck;
+    }
+    last_click = {true, at, saved};
+    // The input is carried out after SendInput returns: the pointer is back once it has been,
+    // which the next click's saving of the pointer must find.
+    POINT now = {0, 0};
+    for (int tries = 0;
+         tries < POINTER_BACK_TRIES && GetCursorPos(&now) && (now.x != saved.x || now.y != saved.y);
+         ++tries) {
+        Sleep(1);
+    }
+    return ClickOutcome::pressed;
 }

@@ -82,9 +82,11 @@ std::variant<DialogShown, Refusal> read_view(WindowView &view) {
     const Picture picture{pixels.data(), area.width, area.height};
     const std::optional<DiceGrid> grid = find_dice_grid(picture);
     if (!grid) {
-        // A dialog just mapped may not have drawn itself yet.
-        const bool one_colour =
-            std::all_of(pixels.begin(), pixels.end(), [&](Pixel p) { return p == pixels[0]; });
+        // A dialog just mapped may not have drawn itself yet: all it shows is of one colour.
+        const auto seen =
+            std::find_if(pixels.begin(), pixels.end(), [](Pixel p) { return p != UNREAD_PIXEL; });
+        const bool one_colour = std::all_of(
+            seen, pixels.end(), [&](Pixel p) { return p == *seen || p == UNREAD_PIXEL; });
         return hidden_or(unseen.covered, unseen.off_screen,
                          one_colour ? Refusal::undrawn : Refusal::no_grid);
     }

@@ -63,7 +63,9 @@ Step refuse(Feeder &feeder, Refusal refusal, Roll roll, std::FILE *out, Millis n
         feeder.last_since = now;
     }
     const char *because = waits_because(refusal);
-    const bool drawing = while_drawing(refusal);
+    // A dialog just shown may still be drawing itself, or settling where it goes, whatever it
+    // seems to show: read again soon, and said only once it stays so.
+    const bool drawing = while_drawing(refusal) || now - feeder.shown_at < SETTLE_MS;
     const bool settled = !drawing || now - feeder.last_since >= SETTLE_MS;
     if (because != nullptr && settled && feeder.said != refusal) {
         std::fprintf(out, "Roll %d%d waits: %s\n", roll.first.face(), roll.second.face(), because);
@@ -225,6 +227,7 @@ Step poll_once(Feeder &feeder, std::FILE *out, Millis now) {
         // A dialog newly shown: it is read at once, and may still be drawing itself.
         feeder.dialog = search.window;
         feeder.shown = search.shown;
+        feeder.shown_at = now;
         feeder.last.reset();
         feeder.retry = 0;
         feeder.said_none = nullptr;

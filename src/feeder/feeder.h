@@ -22,7 +22,7 @@ inline constexpr Millis TAKE_MS = 1000;
 // doubles, up to LOOK_MS.
 inline constexpr Millis DRAW_RETRY_MS = 8;
 // How long a dialog may show no grid, or not which roll it asks for, before the roll says so: it
-// may be drawing itself.
+// may be drawing itself. A dialog newly shown is read again soon for any reason in that time.
 inline constexpr Millis SETTLE_MS = 1000;
 // How many times one poll reads the dialog again when it moved between its reading and the
 // press, and how long it then waits before trying again.
@@ -46,6 +46,7 @@ struct Feeder {
     // The dialog appearance served now, and how its roll has fared.
     std::optional<DialogHandle> dialog;
     std::uint32_t shown = 0;
+    Millis shown_at = 0;             // when this appearance was first seen
     std::optional<Refusal> last;     // why the roll waited at the last try
     Millis last_since = 0;           // since when it has waited for that reason
     std::optional<Refusal> said;     // why it waits, as last said

@@ -116,6 +116,9 @@ TEST(PollOnce, ARollThatCantBeClickedWaitsAndSaysWhyOnceForEachReason) {
     dialog_open(false);
     fake.outcome = ClickOutcome::other;
     Millis now = 0;
+    // Just shown, the dialog may still be settling: read again soon, nothing said yet.
+    EXPECT_EQ(poller.poll(now), DRAW_RETRY_MS);
+    EXPECT_EQ(poller.output(), "");
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(poller.poll(now += 1000), LOOK_MS); // covered, three times: said once
     }

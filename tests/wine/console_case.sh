@@ -18,8 +18,9 @@ launcher=(wine)
 
 trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
 
-# The console window's title is the program as it was started.
-console_window_name='dicefeeder\.exe$'
+# The console window's title: the program as it was started, or the title the program gives it
+# ("dicefeeder - waiting for the dice dialog (3 rolls)").
+console_window_name='(dicefeeder\.exe$|^dicefeeder - )'
 
 # start_console ARGUMENT...: dicefeeder.exe with the ARGUMENTs in a console window of its own,
 # started in $work/run; its status goes to $work/status when it ends.
@@ -112,22 +113,30 @@ nothing_left() {
     done
 }
 
-# lines_follow_clicks: each roll line is in the console as its click is made, and none before:
-# read between two counts of the clicks made, the console shows at least as many lines as there
-# were clicks before, at most one more than there were after (the line comes just before its
-# click), in the file's order (the opening roll as written, then later rolls), each line ended.
+# lines_follow_clicks: each roll line is in the console as its click is made: read between two
+# counts of the clicks made, the console shows at least as many roll lines as there were clicks
+# before, at most one more than there were after (a click's line follows it at once), below the
+# line that says what was loaded, in the file's order (the opening roll as written, then later
+# rolls, the end of the file marked), each line ended. A line longer than the console is wide
+# (80 columns) goes on in the next row.
 lines_follow_clicks() {
-    local before after shown expected
+    local before after shown rows expected
     before=$(grep -c '^release' "$work/clicks" || true)
     read_console || fail "no console to read"
     after=$(grep -c '^release' "$work/clicks" || true)
-    shown=$(grep -vc '^cursor ' "$work/console" || true)
+    shown=$(grep -c '^Rolled: ' "$work/console" || true)
+    rows=$(grep -vc '^cursor ' "$work/console" || true)
     [ "$shown" -ge "$before" ] && [ "$shown" -le $((after + 1)) ] ||
         fail "$shown lines shown between $before and $after clicks: $(cat "$work/console")"
-    expected=$(printf 'Rolled: %s\n' 35 31 66 53 31 66 53 | head -n "$shown")
+    expected=$({
+        echo "Dice file $(winepath -w "$work/run/dicefile.txt"): 3 rolls. Waiting for the dice dialog."
+        printf '%s\n' 'Rolled: 35' 'Rolled: 31' 'Rolled: 66' \
+            'End of dice file: starting again from its first number' 'Rolled: 53' 'Rolled: 31' \
+            'Rolled: 66'
+    } | fold -w 80 | sed 's/ *$//' | head -n "$rows")
     [ "$(grep -v '^cursor ' "$work/console")" = "$expected" ] ||
         fail "the console shows: $(cat "$work/console")"
-    grep -qx "cursor 0 $shown" "$work/console" || fail "a line end missing: $(cat "$work/console")"
+    grep -qx "cursor 0 $rows" "$work/console" || fail "a line end missing: $(cat "$work/console")"
 }
 
 # still_waiting TEXT: the program still runs, and its console still shows TEXT: it waits.
@@ -142,7 +151,10 @@ key_ends_wait)
     # the key is not echoed.
     start_x
     start_window_manager
-    shown="Can't open dice file\ndicefile.txt: No such file or directory\ncursor 0 2"
+    # The folder as Windows names it, its backslashes kept through printf '%b'.
+    folder=$(winepath -w "$work/run" 2>/dev/null | sed 's/\\/\\\\/g')
+    shown="Can't open dice file\ndicefile.txt: No such file or directory
+Looked in $folder. Press a key to end.\ncursor 0 3"
     for key in a ctrl+c shift Up; do
         start_console
         console_shows "$shown" "$patience"
@@ -214,6 +226,26 @@ rolls_as_they_happen | console_closed | ctrl_c)
         sleep 0.1
     done
     nothing_left
+    ;;
+title_follows_state)
+    # The console window's title says what the tool does: waiting, with the file's rolls; then
+    # the last roll entered, as roll N of M.
+    start_x
+    start_window_manager
+    printf '35\n13\n66\n' >"$work/run/dicefile.txt"
+    start_console
+    title_is() {
+        local deadline=$((SECONDS + patience)) title
+        until title=$(xdotool getwindowname "$(console_window)" 2>/dev/null) && [ "$title" = "$1" ]; do
+            [ $SECONDS -lt $deadline ] || fail "the console's title is: $title"
+            sleep 0.1
+        done
+    }
+    title_is 'dicefeeder - waiting for the dice dialog (3 rolls)'
+    xdotool windowmove --sync "$(console_window)" 600 600
+    start_standin close 'pointer' --appearances 2
+    wait_for "$work/clicks" '^release' 2 "$patience"
+    title_is 'dicefeeder - roll 2 of 3 entered: 31; waiting for the dice dialog'
     ;;
 *)
     fail "no such case"

@@ -3,7 +3,8 @@
 // real dialog looks, that logs what happens to it, one line per event:
 //   grid X Y W H GX GY     at the start: the grid's top-left corner, its cells' size and the
 //                          gaps between them, in client coordinates (none in the blank variant)
-//   mapped CX CY WX WY     the window is shown; its client origin and its window origin
+//   mapped CX CY WX WY L   the window is shown; its client origin and its window origin, and the
+//                          stand-in's clock (ms)
 //   press X Y T L C R      WM_LBUTTONDOWN: X Y in client coordinates, T the message time (ms),
 //                          L the stand-in's clock (ms), C R the column and row of the cell that
 //                          holds X Y, or "- -" when no cell does
@@ -13,12 +14,14 @@
 //   covered X Y W H L      the covering window is shown, its client area at X Y (screen), W x H;
 //   uncovered L            it has gone again
 //   cover press X Y        a press that reached the covering window instead of the dialog
+//   ignored                the click just released did not close it (--ignore-clicks)
 //
 //   standin_dialog_win32 MODE X Y LOG [OPTIONS]
 // MODE close: the window closes after each click and opens again 300 ms later, as the real
 //             dialog does: the opening roll's variant first, a later roll's from then on;
-//             stay: it stays open; hidden: it is created but never shown (unless another
-//             program shows it); minimised: it is shown minimised.
+//             reopen: it closes after each click and opens again at once, as a new window in
+//             the same variant; stay: it stays open; hidden: it is created but never shown
+//             (unless another program shows it); minimised: it is shown minimised.
 // X Y: where the window is placed.
 // OPTIONS (the look, in client-area pixels; the defaults are the real dialog's default size):
 //   --cell WxH           a cell's size (56x28): two dice side by side
@@ -35,6 +38,8 @@
 //                        named by --cover-until FILE exists
 //   --dpi unaware        draw at 96 DPI whatever the display's scale, as a program that is not
 //                        DPI-aware does (its thread made unaware before its windows are made)
+//   --ignore-clicks N    the first N clicks do not close it (close, reopen)
+//   --appearances N      it is shown N times in all, then no more (close, reopen)
 #include "standin_geometry.h"
 
 #include <windows.h>
@@ -72,6 +77,9 @@ POINT place;
 Look look;
 Cover cover;
 bool dpi_unaware = false;
+int to_ignore = 0;
+int appearances_at_most = 0; // 0: without end
+int appearances = 0;
 // When to log the pointer, and when to open the window again; 0: not due.
 ULONGLONG check_pointer_at;
 ULONGLONG reopen_at;
@@ -235,7 +243,9 @@ void open_window() {
     POINT client = {0, 0};
     ClientToScreen(window, &client);
     GetWindowRect(window, &frame);
-    std::fprintf(log_file, "mapped %ld %ld %ld %ld\n", client.x, client.y, frame.left, frame.top);
+    ++appearances;
+    std::fprintf(log_file, "mapped %ld %ld %ld %ld %llu\n", client.x, client.y, frame.left,
+                 frame.top, GetTickCount64());
     std::fflush(log_file);
     if (cover.area && !cover.shown) {
         show_cover(window);
@@ -259,10 +269,18 @@ LRESULT CALLBACK dialog_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
     case WM_LBUTTONUP:
         log_button("release", l);
         check_pointer_at = GetTickCount64() + SETTLE_MS;
-        if (std::strcmp(mode, "close") == 0) {
+        if (std::strcmp(mode, "close") == 0 || std::strcmp(mode, "reopen") == 0) {
+            if (to_ignore > 0) {
+                --to_ignore;
+                log_text("ignored");
+                return 0;
+            }
             DestroyWindow(window);
-            reopen_at = GetTickCount64() + SETTLE_MS;
-            if (look.variant == Variant::opening) {
+            const bool last = appearances_at_most != 0 && appearances >= appearances_at_most;
+            // At once for reopen: one tick on, which the loop below comes round to first.
+            reopen_at =
+                last ? 0 : GetTickCount64() + (std::strcmp(mode, "close") == 0 ? SETTLE_MS : 1);
+            if (std::strcmp(mode, "close") == 0 && look.variant == Variant::opening) {
                 look.variant = Variant::later;
             }
         }
@@ -310,6 +328,10 @@ bool read_arguments(int argc, char **argv) {
             cover.until = value;
         } else if (std::strcmp(name, "--dpi") == 0 && std::strcmp(value, "unaware") == 0) {
             dpi_unaware = true;
+        } else if (std::strcmp(name, "--ignore-clicks") == 0) {
+            to_ignore = std::atoi(value);
+        } else if (std::strcmp(name, "--appearances") == 0) {
+            appearances_at_most = std::atoi(value);
         } else if (std::strncmp(name, "--", 2) != 0 || !set_look_option(look, name + 2, value)) {
             return false;
         }
@@ -331,11 +353,13 @@ void register_class(const char *name, WNDPROC procedure) {
 
 int main(int argc, char **argv) {
     if (!read_arguments(argc, argv)) {
-        std::fprintf(stderr, "usage: standin_dialog_win32 close|stay|hidden|minimised X Y LOG "
-                             "[--cell WxH] [--gap WxH] [--at X,Y] [--variant opening|later|blank] "
-                             "[--size WxH] [--background RRGGBB] [--corner R] "
-                             "[--cover C,R|X,Y,W,H] "
-                             "[--cover-until FILE] [--dpi unaware]\n");
+        std::fprintf(stderr,
+                     "usage: standin_dialog_win32 close|reopen|stay|hidden|minimised X Y LOG "
+                     "[--cell WxH] [--gap WxH] [--at X,Y] [--variant opening|later|blank] "
+                     "[--size WxH] [--background RRGGBB] [--corner R] "
+                     "[--cover C,R|X,Y,W,H] "
+                     "[--cover-until FILE] [--dpi unaware] [--ignore-clicks N] "
+                     "[--appearances N]\n");
         return 2;
     }
     log_file = std::fopen(argv[4], "ab");

@@ -20,6 +20,15 @@ launcher=(wine)
 eol='\r\n' # a Windows console program's text-mode output
 patience=30
 
+# Paths as Windows programs under Wine show them (Z:\tmp\...), and the same with each backslash
+# doubled, as printf '%b' keeps it.
+shown_path() {
+    winepath -w "$1" 2>/dev/null
+}
+escaped_path() {
+    shown_path "$1" | sed 's/\\/\\\\/g'
+}
+
 # Desktops have a window manager; without one, Wine waits 2 s for each closed window to be
 # withdrawn, and the closing stand-in falls behind the polls.
 start_desktop() {
@@ -145,29 +154,56 @@ zip_package)
     ;;
 closing_dialog)
     start_desktop
-    start_standin close 'pointer'
+    start_standin close 'pointer' --appearances 4
     # The caption and the border put the client origin below and right of the window's.
-    read -r _ cx cy wx wy < <(grep '^mapped' "$work/clicks")
+    read -r _ cx cy wx wy _ < <(grep '^mapped' "$work/clicks")
     [ "$cx" -gt "$wx" ] && [ "$cy" -gt "$wy" ] || fail "client origin equals the window origin"
     click_cycle
     ;;
 dialog_that_stays_open)
+    # A dialog that takes no click: the same roll again each second, never the next; where the
+    # fixed points lie in the cells, they are clicked as they are.
     start_desktop
     start_standin stay 'pointer' "${FIXED_POINT_LOOK[@]}"
-    clicks_into_open_dialog
-    # Where the fixed points lie in the cells, they are clicked as they are.
-    expect_presses '180 40\n480 175\n180 40'
+    again_into_open_dialog
+    expect_presses '180 40\n180 40\n180 40'
+    ;;
+dialog_that_ignores_its_first_click)
+    start_desktop
+    start_standin close 'pointer' --ignore-clicks 1 --appearances 2
+    lines_for '53 64' '5 3\n5 3\n6 4' 'Rolled: 53 ' \
+        'Roll 53 again: the dialog did not take the click' 'Rolled: 64 ' \
+        'End of dice file: every roll has gone in'
+    ;;
+served_at_once)
+    # The hook on the desktop's windows wakes the tool as a dialog shows: each is served in
+    # milliseconds, not at the next second (from its showing to its press, by the stand-in's
+    # clock).
+    start_desktop
+    start_standin reopen 'pointer'
+    lines_for '11 22 33 44 55 66 12 34' '1 1\n2 2\n3 3\n4 4\n5 5\n6 6\n1 2\n3 4' \
+        'Rolled: 11 ' 'Rolled: 22 ' 'Rolled: 33 ' 'Rolled: 44 ' 'Rolled: 55 ' 'Rolled: 66 ' \
+        'Rolled: 12 ' 'Rolled: 34 ' 'End of dice file: every roll has gone in'
+    awk '$1 == "mapped" { shown = $6 }
+         $1 == "press" { ms = $5 - shown; print "shown to press: " ms " ms"
+                         if (ms > 300) bad = 1 }
+         END { exit bad }' "$work/clicks" || fail "a dialog waited more than 300 ms"
     ;;
 numbers_that_are_not_rolls)
     start_desktop
-    start_standin stay 'pointer'
+    start_standin reopen 'pointer'
     lines_for '31,7 123\n64' '3 1\n6 4' 'Rolled: 31 ' 'Not a roll: 7' 'Not a roll: 123' \
-        'Rolled: 64 '
+        'Rolled: 64 ' 'End of dice file: every roll has gone in'
+    start_up_line "$work/run/dicefile.txt" '2 rolls, and 2 numbers that are not rolls'
     ;;
 file_without_numbers)
     start_desktop
     start_standin stay 'pointer'
-    lines_for 'none\n' '' 'No rolls in dice file' 'No rolls in dice file'
+    start_feeder 'none\n'
+    wait_for "$work/out" '^No rolls in dice file' 1 "$patience"
+    stop_feeder
+    expect_lines 'No rolls in dice file'
+    expect_cells ''
     ;;
 hidden_dialog)
     start_desktop
@@ -185,7 +221,7 @@ grid_56x28_opening | grid_140x70_later)
     if [ "$case_name" = grid_56x28_opening ]; then
         start_standin close 'pointer' "${DEFAULT_LOOK[@]}"
     else
-        start_standin stay 'pointer' "${LARGE_DARK_LOOK[@]}"
+        start_standin reopen 'pointer' "${LARGE_DARK_LOOK[@]}"
     fi
     clicks_into_cells later
     ;;
@@ -194,11 +230,8 @@ opening_won_by_player_1)
     # dialog's cell 2 4; the later dialog that follows takes 13 as 31.
     start_desktop
     start_standin close 'pointer'
-    start_feeder '24 13'
-    wait_for "$work/clicks" '^release' 2 "$patience"
-    stop_feeder
-    expect_lines 'Rolled: 24 ' 'Rolled: 31 '
-    expect_cells '2 4\n3 1'
+    lines_for '24 13' '2 4\n3 1' 'Rolled: 24 ' 'Rolled: 31 ' \
+        'End of dice file: every roll has gone in'
     ;;
 covered_cell_and_gaps | covered_cell_and_gaps_under_compositor)
     # Another window over the cell of 53 and the gaps around it until 53 has said it waits: 41
@@ -208,7 +241,7 @@ covered_cell_and_gaps | covered_cell_and_gaps_under_compositor)
     # Wine still says the desktop does not compose, and the same holds.
     start_desktop
     [ "$case_name" = covered_cell_and_gaps_under_compositor ] && start_compositor xcompmgr
-    start_standin stay 'covered' "${DEFAULT_LOOK[@]}" --cover 320,90,70,42 \
+    start_standin reopen 'covered' "${DEFAULT_LOOK[@]}" --cover 320,90,70,42 \
         --cover-until "$work/uncover"
     covered_roll_waits
     expect_aimed
@@ -224,7 +257,7 @@ scaled_display_125 | scaled_display_150)
     scaled_display "$dpi"
     start_desktop
     xdotool mousemove 7 9
-    start_standin stay 'pointer' --dpi unaware --size 900x700
+    start_standin reopen 'pointer' --dpi unaware --size 900x700
     clicks_into_cells opening
     [ "$(xdotool getmouselocation | cut -d' ' -f1-2)" = 'x:7 y:9' ] ||
         fail "the pointer is at $(xdotool getmouselocation), not where it was"
@@ -233,7 +266,7 @@ exact_title_hidden_above | other_case_above | minimised_above)
     # Above a visible dialog, a window the lookup must pass over: it is never clicked, the
     # visible dialog is.
     start_desktop
-    start_standin stay 'pointer'
+    start_standin reopen 'pointer'
     if [ "$case_name" = exact_title_hidden_above ]; then
         start_second hidden
         topmost_is ' hidden normal GNU Backgammon - Dice$'
@@ -246,7 +279,8 @@ exact_title_hidden_above | other_case_above | minimised_above)
         tool raise 710 160
         topmost_is ' visible normal GNU BACKGAMMON - DICE$'
     fi
-    clicks_into_open_dialog
+    lines_for '21 64' '2 1\n6 4' 'Rolled: 21 ' 'Rolled: 64 ' \
+        'End of dice file: every roll has gone in'
     grep -q '^press' "$work/second" && fail "the window above was clicked"
     ;;
 two_dialogs)
@@ -262,10 +296,11 @@ two_dialogs)
     topmost_is '^200 150 visible normal GNU Backgammon - Dice$'
     wait_for "$work/clicks" '^release' 1 "$patience"
     stop_feeder
-    first=$(awk '$1 == "press" { print $6, $7 }' "$work/second")
-    then=$(awk '$1 == "press" { print $6, $7 }' "$work/clicks")
-    [ "$(printf '%s\n%s' "$first" "$then")" = "$(printf '2 1\n6 4\n5 3\n2 1\n6 4' |
-        head -n "$(printf '%s\n%s\n' "$first" "$then" | wc -l)")" ] ||
+    # The first roll into the one on top (again, should it wait there a second), the next into
+    # the other once it is raised: a dialog no longer found counts as closed.
+    first=$(awk '$1 == "press" { print $6 $7 }' "$work/second" | sort -u | tr '\n' ' ')
+    then=$(awk '$1 == "press" { print $6 $7; exit }' "$work/clicks")
+    [ "$first" = '21 ' ] && [ "$then" = 64 ] ||
         fail "clicks out of file order: topmost $first; then $then"
     ;;
 started_elsewhere)
@@ -295,7 +330,7 @@ missing_dice_file)
     status=0
     (cd "$work/run" && exec timeout 60 wine "$feeder" >"$work/out" </dev/null) || status=$?
     [ "$status" = 1 ] || fail "exit status $status, not 1"
-    expect_output "Can't open dice file\r\ndicefile.txt: No such file or directory\r\n"
+    expect_output "Can't open dice file\r\ndicefile.txt: No such file or directory\r\nLooked in $(escaped_path "$work/run").\r\n"
     ;;
 *)
     fail "no such case"
