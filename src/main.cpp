@@ -39,5 +39,5 @@ int main(int argc, char **argv) {
     case CommandLine::Action::feed:
         break;
     }
-    return run_feeder(command.dice_file.c_str(), command.once);
+    return run_feeder(command);
 }

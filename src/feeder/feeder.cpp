@@ -54,7 +54,7 @@ bool while_drawing(Refusal refusal) {
 
 // The roll waits for a try that can press it, and says why once; a dialog drawing itself is
 // read again soon, anything else at the next news or look.
-Step refuse(Feeder &feeder, Refusal refusal, Roll roll, std::FILE *out, Millis now) {
+Step refuse(Feeder &feeder, Refusal refusal, std::optional<Roll> roll, std::FILE *out, Millis now) {
     if (refusal == Refusal::lost) {
         return say_lost(out);
     }
@@ -68,7 +68,12 @@ Step refuse(Feeder &feeder, Refusal refusal, Roll roll, std::FILE *out, Millis n
     const bool drawing = while_drawing(refusal) || now - feeder.shown_at < SETTLE_MS;
     const bool settled = !drawing || now - feeder.last_since >= SETTLE_MS;
     if (because != nullptr && settled && feeder.said != refusal) {
-        std::fprintf(out, "Roll %d%d waits: %s\n", roll.first.face(), roll.second.face(), because);
+        if (roll) {
+            std::fprintf(out, "Roll %d%d waits: %s\n", roll->first.face(), roll->second.face(),
+                         because);
+        } else {
+            std::fprintf(out, "The next roll waits: %s\n", because); // which one, the dialog tells
+        }
         feeder.said = refusal;
     }
     if (drawing) {
@@ -78,10 +83,9 @@ Step refuse(Feeder &feeder, Refusal refusal, Roll roll, std::FILE *out, Millis n
     return poll_again_at(now + LOOK_MS);
 }
 
-// The console window's title, as the tool's state changes.
+// The console window's title, as the tool's state changes: the roll pressed last.
 void title_after_press(const Feeder &feeder, Cell cell) {
-    const std::string title = "dicefeeder - roll " + std::to_string(feeder.source.roll_place) +
-                              " of " + std::to_string(feeder.rolls_in_file) +
+    const std::string title = "dicefeeder - " + progress(feeder.source) +
                               " entered: " + std::to_string(cell.column.face()) +
                               std::to_string(cell.row.face()) + "; waiting for the dice dialog";
     set_console_title(title.c_str());
@@ -120,8 +124,11 @@ Step serve(Feeder &feeder, DialogHandle dialog, std::uint32_t shown, bool again,
             if (offer.what == Offer::What::end) {
                 return {false, 0, now};
             }
+            if (offer.what == Offer::What::needs_kind) {
+                return refuse(feeder, std::get<Refusal>(read), std::nullopt, out, now);
+            }
             if (offer.what == Offer::What::none) {
-                if (feeder.said_none != offer.why) {
+                if (offer.why != nullptr && feeder.said_none != offer.why) {
                     std::fprintf(out, "%s\n", offer.why);
                     feeder.said_none = offer.why;
                 }
@@ -173,19 +180,91 @@ std::string folder_of(const char *path) {
     return error ? name : absolute.lexically_normal().parent_path().string();
 }
 
-// What the tool has loaded, and what it waits for.
-void say_start(const Feeder &feeder, const char *dice_file, SourceSummary summary, bool once) {
-    std::string holds = std::to_string(summary.rolls) + (summary.rolls == 1 ? " roll" : " rolls");
-    if (summary.not_rolls > 0) {
-        holds +=
-            ", and " + std::to_string(summary.not_rolls) +
-            (summary.not_rolls == 1 ? " number that is not a roll" : " numbers that are not rolls");
+// What the tool has loaded, and what it waits for, on the console and in its title.
+void say_start(const RollSource &source, const char *dice_file, SourceSummary summary) {
+    const std::string waits = std::string(". Waiting for the dice dialog") +
+                              (source.once ? "; ends after the last roll." : ".");
+    std::string title = "dicefeeder - waiting for the dice dialog (";
+    if (source.replay) {
+        const MatchRecord &record = source.replay->record;
+        const RecordedGame &first = record.games[source.replay->game];
+        std::size_t rolls = 0;
+        for (const RecordedGame &game : record.games) {
+            rolls += game.rolls.size() + 1;
+        }
+        const std::string length = record.match_length > 0
+                                       ? std::to_string(record.match_length) + " point match"
+                                       : "money play";
+        std::printf("Match record %s: %zu game%s, %zu rolls (%s: %s, %s), from game %d%s\n",
+                    full_path(dice_file).c_str(), record.games.size(),
+                    record.games.size() == 1 ? "" : "s", rolls, length.c_str(),
+                    first.names[0].c_str(), first.names[1].c_str(), first.number, waits.c_str());
+        title += "match record, from game " + std::to_string(first.number) + ")";
+    } else {
+        std::string holds =
+            std::to_string(summary.rolls) + (summary.rolls == 1 ? " roll" : " rolls");
+        if (summary.not_rolls > 0) {
+            holds += ", and " + std::to_string(summary.not_rolls) +
+                     (summary.not_rolls == 1 ? " number that is not a roll"
+                                             : " numbers that are not rolls");
+        }
+        std::printf("Dice file %s: %s%s\n", full_path(dice_file).c_str(), holds.c_str(),
+                    waits.c_str());
+        title += std::to_string(summary.rolls) + " rolls)";
     }
-    std::printf("Dice file %s: %s. Waiting for the dice dialog%s.\n", full_path(dice_file).c_str(),
-                holds.c_str(), once ? "; ends after the last roll" : "");
-    const std::string title = "dicefeeder - waiting for the dice dialog (" +
-                              std::to_string(feeder.rolls_in_file) + " rolls)";
     set_console_title(title.c_str());
+}
+
+// The whole of the open file, which is left at its start.
+std::string whole_file(std::FILE *stream) {
+    std::rewind(stream);
+    std::string bytes;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) {
+        bytes.append(buffer, got);
+    }
+    std::rewind(stream);
+    return bytes;
+}
+
+// Ends at start-up after saying why, waiting for a key when there is a console to wait on, so
+// that a window of its own stays in sight.
+int refuse_to_start() {
+    std::fflush(stdout);
+    if (console_has_keys()) {
+        std::puts("Press a key to end.");
+        std::fflush(stdout);
+        wait_for_key();
+    }
+    return 1;
+}
+
+// The match record's replay from game `number`, or why there is none (said).
+std::optional<MatchReplay> replay_of(const char *dice_file, const std::string &bytes, int number) {
+    MatchRecord record = read_match_record(bytes);
+    if (!record.problems.empty() || record.games.empty()) {
+        // A replay out of step is worse than none.
+        std::printf("Can't replay the match record: it can't be read whole\n");
+        for (const RecordProblem &problem : record.problems) {
+            std::printf("%s:%d:%d: %s\n", dice_file, problem.place.line, problem.place.column,
+                        problem.reason.c_str());
+        }
+        if (record.problems.empty()) {
+            std::printf("%s: no game has begun in it\n", dice_file);
+        }
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < record.games.size(); ++i) {
+        if (record.games[i].number == number) {
+            MatchReplay replay;
+            replay.record = std::move(record);
+            replay.game = i;
+            return replay;
+        }
+    }
+    std::printf("Can't replay the match record from game %d: its games are %d to %d\n", number,
+                record.games.front().number, record.games.back().number);
+    return std::nullopt;
 }
 
 Millis clock_ms() {
@@ -237,30 +316,42 @@ Step poll_once(Feeder &feeder, std::FILE *out, Millis now) {
     return step;
 }
 
-int run_feeder(const char *dice_file, bool once) {
+int run_feeder(const CommandLine &command) {
+    const char *dice_file = command.dice_file.c_str();
     std::variant<DiceSource, OpenFailure> opened = open_dice_source(dice_file);
     if (const OpenFailure *failure = std::get_if<OpenFailure>(&opened)) {
         std::printf("Can't open dice file\n%s: %s\n", dice_file, failure->reason.c_str());
         const bool keys = console_has_keys();
-        std::printf("Looked in %s%s\n", folder_of(dice_file).c_str(),
-                    keys ? ". Press a key to end." : ".");
+        std::printf("Looked in %s.%s\n", folder_of(dice_file).c_str(),
+                    keys ? " Press a key to end." : "");
         std::fflush(stdout);
         if (keys) {
             wait_for_key();
         }
         return 1;
     }
+    Feeder feeder;
+    feeder.source.dice = std::get<DiceSource>(opened);
+    feeder.source.once = command.once;
+    const std::string bytes = whole_file(feeder.source.dice.stream);
+    const SourceSummary summary = summarise(bytes);
+    feeder.source.rolls = summary.rolls;
+    if (record_form(bytes)) {
+        feeder.source.replay = replay_of(dice_file, bytes, command.game);
+        if (!feeder.source.replay) {
+            return refuse_to_start();
+        }
+    } else if (command.game != 1) {
+        std::printf("%s is a dice file, not a match record: it has no game %d\n", dice_file,
+                    command.game);
+        return refuse_to_start();
+    }
     if (const char *error = open_desktop()) {
         std::fputs(error, stdout);
         std::fflush(stdout);
         return 1;
     }
-    Feeder feeder;
-    feeder.source.dice = std::get<DiceSource>(opened);
-    feeder.source.once = once;
-    const SourceSummary summary = summarise(feeder.source);
-    feeder.rolls_in_file = summary.rolls;
-    say_start(feeder, dice_file, summary, once);
+    say_start(feeder.source, dice_file, summary);
     std::fflush(stdout);
     for (;;) {
         const Step step = poll_once(feeder, stdout, clock_ms());

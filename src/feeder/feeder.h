@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dialog/dialog.h"
+#include "feeder/command_line.h"
 #include "feeder/roll_source.h"
 
 #include <cstdint>
@@ -52,7 +53,6 @@ struct Feeder {
     std::optional<Refusal> said;     // why it waits, as last said
     const char *said_none = nullptr; // why the source has no roll, as last said
     Millis retry = 0;                // the wait before the next read of a dialog drawing itself
-    std::int32_t rolls_in_file = 0;  // as the file held them at start-up, for the console's title
 };
 
 // What the loop does next: poll again no later than `wake_at` (sooner on the window system's
@@ -63,12 +63,14 @@ struct Step {
     Millis wake_at;
 };
 
-// Feeds the rolls of the dice file at `dice_file`, in a cycle, or `once`. Says first what it
-// loaded and that it waits for the dialog. Returns only when the tool can't go on, or is done: 1
-// when the dice file can't be opened (after saying where it looked, and a key press), the
-// desktop can't be used, or its connection is lost; 0 once, at the end of the file, the last
-// roll has gone in.
-int run_feeder(const char *dice_file, bool once = false);
+// Feeds the rolls of the command line's dice file, in a cycle or once; or, when the file is a
+// match record, replays it from the game asked for. Says first what it loaded and that it waits
+// for the dialog. Returns only when the tool can't go on, or is done: 1 when the file can't be
+// opened (after saying where it looked), a match record can't be read whole (after saying where
+// and why) or has no such game, or the desktop can't be used or its connection is lost, each
+// after a key press where there is a console to press it on; 0 once (--once) the last roll has
+// gone in.
+int run_feeder(const CommandLine &command);
 
 // One poll at the moment `now`: looks for the dice dialog; when the dialog that took the last
 // press has closed, counts its roll in; when a dialog is open and waits for a roll, reads it,

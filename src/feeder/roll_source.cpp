@@ -2,19 +2,19 @@
 
 #include "feeder/check.h"
 
-#include <string>
-
 namespace {
 
 constexpr char NO_ROLLS[] = "No rolls in dice file";
+
+const Roll ANY_ROLL{*Die::of(1), *Die::of(1)};
 
 void say_end(std::FILE *out) {
     std::fputs("End of dice file: every roll has gone in\n", out);
 }
 
-} // namespace
+// ---- A plain dice file ----
 
-Offer offer_roll(RollSource &source, std::optional<DialogKind>, std::FILE *out) {
+Offer offer_from_file(RollSource &source, std::FILE *out) {
     if (source.held) {
         return {Offer::What::roll, *source.held};
     }
@@ -25,7 +25,7 @@ Offer offer_roll(RollSource &source, std::optional<DialogKind>, std::FILE *out) 
     for (;;) {
         if (source.once && !number_ahead(source.dice)) {
             if (!source.gave_any) {
-                return {Offer::What::none, {*Die::of(1), *Die::of(1)}, NO_ROLLS};
+                return {Offer::What::none, ANY_ROLL, NO_ROLLS};
             }
             say_end(out);
             return {Offer::What::end};
@@ -36,7 +36,7 @@ Offer offer_roll(RollSource &source, std::optional<DialogKind>, std::FILE *out) 
         }
         started_over = started_over || source.dice.started_over;
         if (!value || (started_over && source.dice.place == first_place)) {
-            return {Offer::What::none, {*Die::of(1), *Die::of(1)}, NO_ROLLS};
+            return {Offer::What::none, ANY_ROLL, NO_ROLLS};
         }
         if (first_place == 0) {
             first_place = source.dice.place;
@@ -54,31 +54,146 @@ Offer offer_roll(RollSource &source, std::optional<DialogKind>, std::FILE *out) 
     }
 }
 
-void take_roll(RollSource &source) {
-    source.held.reset();
-    source.gave_any = true;
+// ---- A match record ----
+
+// "Game 2 of the record starts: alice 1, bob 0 (7 point match)".
+void say_game_starts(const MatchReplay &replay, std::FILE *out) {
+    const RecordedGame &game = replay.record.games[replay.game];
+    std::fprintf(out, "Game %d of the record starts: %s %d, %s %d", game.number,
+                 game.names[0].c_str(), game.scores[0], game.names[1].c_str(), game.scores[1]);
+    if (replay.record.match_length > 0) {
+        std::fprintf(out, " (%d point match)\n", replay.record.match_length);
+    } else {
+        std::fputs(" (money play)\n", out);
+    }
 }
 
-bool roll_entered(RollSource &source, std::FILE *out) {
-    if (source.once && !number_ahead(source.dice)) {
-        say_end(out);
-        return true;
+// Nothing to enter now: `line` said once, until the next opening roll's dialog.
+Offer out_of_rolls(MatchReplay &replay, const std::string &line, std::FILE *out) {
+    if (!replay.said_out) {
+        std::fprintf(out, "%s\n", line.c_str());
+        replay.said_out = true;
     }
-    return false;
+    return {Offer::What::none, ANY_ROLL, nullptr};
 }
 
-SourceSummary summarise(RollSource &source) {
-    std::FILE *stream = source.dice.stream;
-    std::rewind(stream);
-    std::string bytes;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) {
-        bytes.append(buffer, got);
+constexpr char NO_MORE_GAMES[] = "The record has no more games: enter the rest yourself";
+
+Offer offer_from_record(MatchReplay &replay, std::optional<DialogKind> kind, std::FILE *out) {
+    if (!kind) {
+        return {Offer::What::needs_kind};
     }
-    std::rewind(stream);
+    const std::vector<RecordedGame> &games = replay.record.games;
+    replay.offered_opening = *kind == DialogKind::opening;
+    if (*kind == DialogKind::opening) {
+        // The game in play is over (the replay's may end sooner than the recorded one): the
+        // record's next begins. One whose opening has not gone in yet (a tie entered by hand
+        // leaves it so) is still to begin.
+        if (replay.started) {
+            ++replay.game;
+            replay.started = false;
+            replay.next = 0;
+            replay.announced = false;
+            replay.said_out = false;
+        }
+        if (replay.game >= games.size()) {
+            return out_of_rolls(replay, NO_MORE_GAMES, out);
+        }
+        if (!replay.announced) {
+            say_game_starts(replay, out);
+            replay.announced = true;
+        }
+        replay.said_out = false;
+        return {Offer::What::roll, games[replay.game].opening};
+    }
+    if (replay.game >= games.size()) {
+        return out_of_rolls(replay, NO_MORE_GAMES, out);
+    }
+    const RecordedGame &game = games[replay.game];
+    const std::string number = std::to_string(game.number);
+    if (!replay.started) {
+        // The record's game starts with an opening roll's dialog: a later one before it is not
+        // the record's.
+        return out_of_rolls(replay,
+                            "Game " + number +
+                                " of the record begins at an opening roll's dialog: enter this "
+                                "roll yourself",
+                            out);
+    }
+    if (replay.next >= game.rolls.size()) {
+        return out_of_rolls(
+            replay, "Game " + number + " of the record has no more rolls: enter the rest yourself",
+            out);
+    }
+    return {Offer::What::roll, game.rolls[replay.next].roll};
+}
+
+// Whether the record's last roll has been pressed.
+bool record_done(const MatchReplay &replay) {
+    const std::vector<RecordedGame> &games = replay.record.games;
+    return replay.game >= games.size() || (replay.game + 1 == games.size() && replay.started &&
+                                           replay.next >= games[replay.game].rolls.size());
+}
+
+} // namespace
+
+SourceSummary summarise(std::string_view bytes) {
     SourceSummary summary{0, 0};
     for (const NumberAt &number : read_dice_text(bytes).numbers) {
         ++(decode_roll(number.value) ? summary.rolls : summary.not_rolls);
     }
     return summary;
+}
+
+Offer offer_roll(RollSource &source, std::optional<DialogKind> kind, std::FILE *out) {
+    return source.replay ? offer_from_record(*source.replay, kind, out)
+                         : offer_from_file(source, out);
+}
+
+void take_roll(RollSource &source) {
+    source.gave_any = true;
+    if (!source.replay) {
+        source.held.reset();
+    } else if (source.replay->offered_opening) {
+        source.replay->started = true;
+    } else {
+        ++source.replay->next;
+    }
+}
+
+bool roll_entered(RollSource &source, std::FILE *out) {
+    if (!source.once) {
+        return false;
+    }
+    if (source.replay) {
+        if (!record_done(*source.replay)) {
+            return false;
+        }
+        std::fputs("End of the record: every roll has gone in\n", out);
+        return true;
+    }
+    if (number_ahead(source.dice)) {
+        return false;
+    }
+    say_end(out);
+    return true;
+}
+
+std::string progress(const RollSource &source) {
+    if (!source.replay) {
+        return "roll " + std::to_string(source.roll_place) + " of " + std::to_string(source.rolls);
+    }
+    const MatchReplay &replay = *source.replay;
+    const std::vector<RecordedGame> &games = replay.record.games;
+    if (replay.game >= games.size()) {
+        return "the record's end";
+    }
+    const RecordedGame &game = games[replay.game];
+    const std::string at =
+        "game " + std::to_string(game.number) + " of " + std::to_string(games.back().number);
+    if (replay.next == 0) {
+        return at + ", opening roll";
+    }
+    return at + ", roll " + std::to_string(replay.next) + " of " +
+           std::to_string(game.rolls.size());
 }

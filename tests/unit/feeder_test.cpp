@@ -1,5 +1,7 @@
 #include "feeder/feeder.h"
 
+#include "feeder/match_record.h"
+
 #include "drawn_dialog.h"
 #include "fake_platform.h"
 
@@ -238,4 +240,93 @@ TEST(PollOnce, OnceEndsWhenTheLastRollHasGoneIn) {
     EXPECT_EQ(poller.last.status, 0);
     EXPECT_EQ(poller.output(),
               "Rolled: 53 \nRolled: 64 \nEnd of dice file: every roll has gone in\n");
+}
+
+namespace {
+
+// Two games of a 3-point match: alice (player 0) starts the first with 53, written larger die
+// first; bob the second, with 61 written as rolled, smaller die first.
+constexpr char TWO_GAMES[] = R"rec( 3 point match
+
+ Game 1
+ alice : 0                      bob, the 2nd : 0
+  1) 53: 8/3 6/3                 42: 8/4 6/4
+  2) 66: 24/18 24/18 13/7 13/7   Doubles => 2
+  3)  Drops                      Wins 1 point
+
+ Game 2
+ alice : 0                      bob, the 2nd : 1
+  1)                             16: 13/7 8/7
+  2) 31: 8/5 6/5                 22: 6/4 6/4 13/11 13/11
+  3) 55:                         Wins 1 point
+)rec";
+
+// The feeder on a match record holding `text`.
+struct Replayer : Poller {
+    explicit Replayer(const char *text, bool once = false) : Poller("", once) {
+        MatchReplay replay;
+        replay.record = read_match_record(text);
+        feeder.source.replay = replay;
+    }
+    // A dialog of `kind`, shown anew, served at `now`, then closed (it took the roll).
+    void dialog(bool opening, Millis now) {
+        dialog_open(opening, ++appearance);
+        poll(now);
+        dialog_closed();
+        poll(now + 1);
+    }
+    std::uint32_t appearance = 0;
+};
+
+} // namespace
+
+TEST(Replay, EntersEachGameInStepWithTheProgramsDialogs) {
+    fake = {};
+    Replayer replay(TWO_GAMES);
+    ASSERT_TRUE(replay.feeder.source.replay->record.problems.empty());
+    Millis now = 0;
+    replay.dialog(false, now += 100); // a later roll's dialog first: not the record's
+    replay.dialog(true, now += 100);  // game 1's opening
+    replay.dialog(false, now += 100);
+    replay.dialog(false, now += 100);
+    replay.dialog(false, now += 100); // game 1 of the record is over: its game outlasts it
+    replay.dialog(false, now += 100);
+    replay.dialog(true, now += 100); // game 2's opening: bob's 6 against alice's 1
+    replay.dialog(false, now += 100);
+    replay.dialog(true, now += 100); // the replay's game 2 ends sooner: no game 3
+    replay.dialog(false, now += 100);
+    EXPECT_EQ(replay.output(),
+              "Game 1 of the record begins at an opening roll's dialog: enter this roll yourself\n"
+              "Game 1 of the record starts: alice 0, bob, the 2nd 0 (3 point match)\n"
+              "Rolled: 53 \nRolled: 42 \nRolled: 66 \n"
+              "Game 1 of the record has no more rolls: enter the rest yourself\n"
+              "Game 2 of the record starts: alice 0, bob, the 2nd 1 (3 point match)\n"
+              "Rolled: 16 \nRolled: 31 \n"
+              "The record has no more games: enter the rest yourself\n");
+    EXPECT_EQ(fake_presses().size(), 5u);
+}
+
+TEST(Replay, NamesTheNextRollOnlyOnceTheDialogsKindIsKnown) {
+    fake = {};
+    Replayer replay(TWO_GAMES);
+    dialog_open(true);
+    fake.view.pixels.clear(); // unreadable: which roll, the dialog's kind would tell
+    replay.poll(0);
+    replay.poll(2000);
+    EXPECT_EQ(replay.output(), "The next roll waits: the dialog's pixels can't be read\n");
+    EXPECT_TRUE(fake_presses().empty());
+}
+
+TEST(Replay, OnceEndsWhenTheRecordsLastRollHasGoneIn) {
+    fake = {};
+    Replayer replay(TWO_GAMES, true);
+    Millis now = 0;
+    for (const bool opening : {true, false, false, true, false, false, false}) {
+        replay.dialog(opening, now += 100);
+    }
+    EXPECT_FALSE(replay.last.go_on);
+    EXPECT_EQ(replay.last.status, 0);
+    const std::string said = replay.output();
+    EXPECT_EQ(said.substr(said.rfind("Rolled")),
+              "Rolled: 55 \nEnd of the record: every roll has gone in\n");
 }
