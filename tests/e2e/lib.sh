@@ -107,7 +107,7 @@ feeder_ends() {
 # The feeder's console lines, but for its first, which says what it loaded (start_up_line checks
 # that one).
 roll_output() {
-    sed '1{/^Dice file .*\. Waiting for the dice dialog/d}' "$work/out"
+    sed '1{/^\(Dice file\|Match record\) .*\. Waiting for the dice dialog/d}' "$work/out"
 }
 
 expect_output() {
@@ -292,4 +292,56 @@ start_compositor() {
         sleep 0.1
     done
     fail "$1 did not start: $(cat "$work/compositor.log")"
+}
+
+# A 3-point match record of two games, as a server writes it: bob, player 1, starts game 1 with
+# 6-2 written smaller die first, so its opening goes in as 26 (player 0's 2, player 1's 6); game 1
+# has three later rolls (a double and its take take none); alice starts game 2 with 5-3.
+TWO_GAME_RECORD='; [Site "a server"]
+; [Player 1 "alice (1612.5)"]
+; [Player 2 "bob, jr."]
+
+ 3 point match
+
+ Game 1
+ alice (1612.5) : 0                   bob, jr. : 0
+  1)                                  26: 13/11 13/7
+  2) 41: 24/23 13/9                   Doubles => 2
+  3)  Takes                           55: 8/3 8/3 6/1 6/1
+  4) 31: 8/5 6/5                      Wins 2 points
+
+ Game 2
+ alice (1612.5) : 0                   bob, jr. : 2
+  1) 53: 8/3 6/3                      64: 24/18 13/9
+  2) 21: 13/11 6/5
+'
+
+# replays_record FIRST_LINE: the record above, fed into a stand-in dialog (started, and last of
+# $pids) that closes after each click and comes back, the opening roll's variant first, 5 times
+# in all: game 1's opening and its three later rolls; the fifth, a later roll's, outlasts the
+# recorded game and gets nothing. Then, as a new game starts, a new stand-in, once it has logged
+# FIRST_LINE: game 2's opening and its rolls, each game said as it starts; the last roll gone
+# in, the feeder ends (--once).
+replays_record() {
+    local first_standin=${pids[-1]}
+    printf '%s' "$TWO_GAME_RECORD" >"$work/run/match.mat"
+    (cd "$work/run" && exec "${launcher[@]}" "$feeder" --once match.mat >"$work/out") &
+    feeder_pid=$!
+    pids+=("$feeder_pid")
+    wait_for "$work/clicks" '^release' 4 "$patience"
+    wait_for "$work/out" '^Game 1 of the record has no more rolls' 1 "$patience"
+    kill "$first_standin"
+    wait "$first_standin" 2>/dev/null || true
+    start_standin close "$1" --appearances 3
+    feeder_ends 0
+    local first
+    first=$(head -n1 "$work/out" | tr -d '\r')
+    [[ $first == "Match record $(shown_path "$work/run/match.mat"): 2 games, 7 rolls (3 point match: alice (1612.5), bob, jr.), from game 1. Waiting for the dice dialog; ends after the last roll." ]] ||
+        fail "the first line is: $first"
+    expect_lines 'Game 1 of the record starts: alice (1612.5) 0, bob, jr. 0 (3 point match)' \
+        'Rolled: 26 ' 'Rolled: 41 ' 'Rolled: 55 ' 'Rolled: 31 ' \
+        'Game 1 of the record has no more rolls: enter the rest yourself' \
+        'Game 2 of the record starts: alice (1612.5) 0, bob, jr. 2 (3 point match)' \
+        'Rolled: 53 ' 'Rolled: 64 ' 'Rolled: 21 ' 'End of the record: every roll has gone in'
+    expect_cells '2 6\n4 1\n5 5\n3 1\n5 3\n6 4\n2 1'
 }

@@ -278,6 +278,11 @@ dialog_without_grid)
     expect_lines "$waits" 'Rolled: 53 '
     expect_cells '5 3'
     ;;
+match_record_replay)
+    start_x
+    start_standin close mapped --appearances 5
+    replays_record mapped
+    ;;
 dice_file_argument)
     # The dice file named on the command line, through a path with a blank, from elsewhere.
     start_x

@@ -324,6 +324,11 @@ started_elsewhere)
     expect_lines 'Rolled: 21 '
     expect_cells '6 6\n2 1'
     ;;
+match_record_replay)
+    start_desktop
+    start_standin close 'pointer' --appearances 5
+    replays_record 'pointer'
+    ;;
 missing_dice_file)
     # No console attached: the key wait ends at once.
     start_desktop
