@@ -1,8 +1,8 @@
-// What reading a dice dialog's pixels and finding its grid and kind costs, at the size of a
-// maximised dialog: a 1000 x 600 window drawn as the dialog, read and searched ROUNDS times.
+// What a roll into a maximised dice dialog costs: a 1000 x 600 window drawn as the dialog, read,
+// its grid and kind found, and clicked (the guarded click, pointer moves and all), ROUNDS times.
 //   grid_cost ROUNDS [XSERVER_PID]
-// Prints microseconds per round: wall; this process's CPU for the read and for the search; and,
-// given the X server's process id, the server's CPU for the read.
+// Prints microseconds per round: wall; this process's CPU for the read, for the search and for
+// the click; and, given the X server's process id, the server's CPU.
 #include "clock.h"
 #include "dialog/desktop.h"
 #include "dialog/dialog.h"
@@ -60,26 +60,37 @@ int main(int argc, char **argv) {
 
     double read_cpu = 0;
     double find_cpu = 0;
+    double click_cpu = 0;
+    WindowView view;
+    const Roll roll = *decode_roll(53);
     const double server_start = server ? process_cpu_seconds(server) : 0;
     const double wall_start = wall_seconds();
     for (int i = 0; i < rounds; ++i) {
         const double t0 = cpu_seconds();
-        const WindowView view = view_window(window);
+        view_window(window, view);
         const double t1 = cpu_seconds();
         const Picture picture{view.pixels.data(), view.area.width, view.area.height};
         const std::optional<DiceGrid> grid = find_dice_grid(picture);
         const std::optional<DialogKind> kind =
             grid ? find_dialog_kind(picture, *grid) : std::nullopt;
-        find_cpu += cpu_seconds() - t1;
-        read_cpu += t1 - t0;
-        if (!grid || grid->columns[0].begin != drawn.left || kind != DialogKind::later) {
+        const double t2 = cpu_seconds();
+        if (!grid || !kind || grid->columns[0].begin != drawn.left || *kind != DialogKind::later) {
             std::fprintf(stderr, "grid_cost: the grid was not found\n");
             return 1;
         }
+        const DialogShown shown{view.area, *grid, *kind, false, false};
+        const Aim aim = std::get<Aim>(aim_roll(view, shown, roll));
+        if (enter_roll(window, shown, aim) != ClickOutcome::pressed) {
+            std::fprintf(stderr, "grid_cost: the click was not made\n");
+            return 1;
+        }
+        click_cpu += cpu_seconds() - t2;
+        find_cpu += t2 - t1;
+        read_cpu += t1 - t0;
     }
     const double wall = wall_seconds() - wall_start;
     const double server_cpu = server ? process_cpu_seconds(server) - server_start : 0;
-    std::printf("%.0f %.0f %.0f %.0f\n", wall / rounds * 1e6, read_cpu / rounds * 1e6,
-                find_cpu / rounds * 1e6, server_cpu / rounds * 1e6);
+    std::printf("%.0f %.0f %.0f %.0f %.0f\n", wall / rounds * 1e6, read_cpu / rounds * 1e6,
+                find_cpu / rounds * 1e6, click_cpu / rounds * 1e6, server_cpu / rounds * 1e6);
     return 0;
 }

@@ -1,7 +1,11 @@
-// What one poll's window lookup costs, ours and the xdotool peer's, with DECOYS other top-level
-// windows on the display (plus three unmapped ones that carry the dialog's title).
-//   poll_cost DECOYS LOOKUPS
-// Prints: decoys, our wall and CPU microseconds per lookup, the peer's.
+// What a window lookup costs, ours and the xdotool peer's, with DECOYS other top-level windows on
+// the display (plus three unmapped ones that carry the dialog's title), over SECONDS seconds of
+// idling as the tool idles: a wait for the window system's news (a second at the most), then a
+// lookup, against one `xdotool search` a second. CPU by the kernel's own accounting of each
+// thread and child (the scheduler's nanoseconds, not ticks).
+//   poll_cost DECOYS SECONDS
+// Prints: decoys, lookups, our CPU microseconds per lookup (the wait included), our CPU per
+// lookup back to back, the peer's lookups, and its CPU microseconds per lookup.
 #include "clock.h"
 #include "dialog/desktop.h"
 #include "dialog/dialog.h"
@@ -14,6 +18,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +26,7 @@
 #include <ctime>
 #include <string>
 #include <thread>
+#include <variant>
 
 extern char **environ;
 
@@ -67,13 +73,20 @@ void peer_lookup(double &wall, double &cpu) {
 
 } // namespace
 
+// CPU seconds the calling thread has used.
+double thread_cpu_seconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
 int main(int argc, char **argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: poll_cost DECOYS LOOKUPS\n");
+        std::fprintf(stderr, "usage: poll_cost DECOYS SECONDS\n");
         return 2;
     }
     const int decoys = std::atoi(argv[1]);
-    const int lookups = std::atoi(argv[2]);
+    const double seconds = std::atof(argv[2]);
     Display *own = XOpenDisplay(nullptr);
     if (own == nullptr || open_desktop() != nullptr) {
         std::fprintf(stderr, "poll_cost: no display\n");
@@ -86,28 +99,50 @@ int main(int argc, char **argv) {
         make_window(own, DICE_DIALOG_TITLE, false);
     }
     XSync(own, False);
-    // A window manager, if one runs, takes the new windows into frames meanwhile.
+    // A window manager, if one runs, takes the new windows into frames meanwhile; their news
+    // is taken in before the measuring starts.
     std::this_thread::sleep_for(std::chrono::milliseconds(200 + 3 * decoys));
+    wait_for_news(100);
+    find_dice_dialog();
 
-    find_dice_dialog(); // warm up: atoms, buffers
-    const double wall_start = wall_seconds();
-    const double cpu_start = cpu_seconds();
-    for (int i = 0; i < lookups; ++i) {
-        if (find_dice_dialog().window) {
-            std::fprintf(stderr, "poll_cost: found a dialog among decoys\n");
-            return 1;
+    // Ours, idling beside the peer, in a thread of its own.
+    int lookups = 0;
+    double idle_cpu = 0;
+    bool found = false;
+    std::thread ours([&] {
+        const double start = wall_seconds();
+        const double cpu_start = thread_cpu_seconds();
+        while (wall_seconds() - start < seconds) {
+            wait_for_news(1000);
+            found = find_dice_dialog().window.has_value() || found;
+            ++lookups;
         }
-    }
-    const double ours_wall = (wall_seconds() - wall_start) / lookups;
-    const double ours_cpu = (cpu_seconds() - cpu_start) / lookups;
-
-    const int peer_lookups = lookups < 20 ? lookups : 20;
+        idle_cpu = thread_cpu_seconds() - cpu_start;
+    });
+    int peer_lookups = 0;
     double peer_wall = 0;
     double peer_cpu = 0;
-    for (int i = 0; i < peer_lookups; ++i) {
+    const double start = wall_seconds();
+    while (wall_seconds() - start < seconds) {
+        const double before = wall_seconds();
         peer_lookup(peer_wall, peer_cpu);
+        ++peer_lookups;
+        std::this_thread::sleep_for(
+            std::chrono::duration<double>(std::max(0.0, 1.0 - (wall_seconds() - before))));
     }
-    std::printf("%d %.1f %.1f %.1f %.1f\n", decoys, ours_wall * 1e6, ours_cpu * 1e6,
-                peer_wall / peer_lookups * 1e6, peer_cpu / peer_lookups * 1e6);
+    ours.join();
+    if (found) {
+        std::fprintf(stderr, "poll_cost: found a dialog among decoys\n");
+        return 1;
+    }
+    // Back to back: the lookup alone.
+    const int rounds = 10000;
+    const double cpu_start = thread_cpu_seconds();
+    for (int i = 0; i < rounds; ++i) {
+        find_dice_dialog();
+    }
+    const double back_to_back = (thread_cpu_seconds() - cpu_start) / rounds;
+    std::printf("%d %d %.1f %.2f %d %.1f\n", decoys, lookups, idle_cpu / lookups * 1e6,
+                back_to_back * 1e6, peer_lookups, peer_cpu / peer_lookups * 1e6);
     return 0;
 }

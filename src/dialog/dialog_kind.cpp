@@ -23,6 +23,9 @@ constexpr int MIN_SEEN_LATER = CELLS * CELLS / 2;
 // ink runs at least TALL times its width down, with a gap somewhere (between words).
 constexpr std::int32_t MIN_LABEL_WIDTH = 4;
 constexpr std::int32_t TALL = 3;
+// A cell's colour is the median of this many pixels across and down at the most: enough to hold
+// its dice, their pips and shaded corners in proportion.
+constexpr std::int32_t SAMPLES_ACROSS = 32;
 
 int channel(Pixel p, int shift) {
     return static_cast<int>((p >> shift) & 0xff);
@@ -36,14 +39,18 @@ int distance(Pixel a, Pixel b) {
     return most;
 }
 
-// The cell's colour: each channel's median over the pixels in view. Nothing when less than half
-// of the cell is in view.
+// The cell's colour: each channel's median over the pixels in view, of a large cell over an even
+// spread of them. Nothing when less than half of what is looked at is in view.
 std::optional<Pixel> cell_colour(Picture picture, Span column, Span row) {
     std::array<std::array<std::int32_t, 256>, 3> counts{};
+    const std::int32_t step_x = std::max(1, (column.end - column.begin) / SAMPLES_ACROSS);
+    const std::int32_t step_y = std::max(1, (row.end - row.begin) / SAMPLES_ACROSS);
     std::int32_t seen = 0;
-    for (std::int32_t y = row.begin; y < row.end; ++y) {
+    std::int32_t all = 0;
+    for (std::int32_t y = row.begin; y < row.end; y += step_y) {
         const Pixel *line = picture.pixels + std::size_t(y) * std::size_t(picture.width);
-        for (std::int32_t x = column.begin; x < column.end; ++x) {
+        for (std::int32_t x = column.begin; x < column.end; x += step_x) {
+            ++all;
             if (line[x] == UNREAD_PIXEL) {
                 continue;
             }
@@ -53,7 +60,6 @@ std::optional<Pixel> cell_colour(Picture picture, Span column, Span row) {
             }
         }
     }
-    const std::int32_t all = (column.end - column.begin) * (row.end - row.begin);
     if (seen * 2 < all) {
         return std::nullopt;
     }
