@@ -1,4 +1,5 @@
-# Sourced by run.sh and test.sh: installs the Debian packages named, when any is missing.
+# Sourced by run.sh and test.sh: installs the Debian packages named, when any is missing. Two of
+# them started side by side take turns (apt allows one installer at a time).
 need_packages() {
     local missing=()
     for package in "$@"; do
@@ -15,8 +16,10 @@ need_packages() {
         sudo=(sudo)
     fi
     echo "installing ${missing[*]}" >&2
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+    local wait_for_apt=(-o DPkg::Lock::Timeout=900)
+    "${sudo[@]}" flock /tmp/dicefeeder-packages.lock apt-get "${wait_for_apt[@]}" update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" flock /tmp/dicefeeder-packages.lock \
+        apt-get "${wait_for_apt[@]}" install -y -qq "${missing[@]}" >/dev/null
 }
 
 BUILD_PACKAGES=(g++ cmake make pkg-config libxcb1-dev libxcb-xtest0-dev libxcb-shm0-dev
