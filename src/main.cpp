@@ -1,10 +1,14 @@
 // The process entry: what the command line asks for, then the feeder.
 #include "feeder/check.h"
+#include "feeder/check_record.h"
 #include "feeder/command_line.h"
 #include "feeder/console.h"
 #include "feeder/feeder.h"
+#include "feeder/match_record.h"
 
 #include <cstdio>
+#include <string>
+#include <variant>
 
 int main(int argc, char **argv) {
     // Asked first, before any other program (a console reader, an accessibility tool) may
@@ -26,10 +30,20 @@ int main(int argc, char **argv) {
         }
         return 2;
     case CommandLine::Action::check: {
-        // A plain dice file; a match record will have a check of its own.
-        const int status = check_dice_file(
-            command.dice_file.c_str(),
-            command.check_all ? CheckDetail::every_number : CheckDetail::findings, stdout);
+        // The file is read once and told by its content, as the feeder tells it: a match
+        // record's games, or a plain dice file's numbers.
+        const char *path = command.dice_file.c_str();
+        const CheckDetail detail =
+            command.check_all ? CheckDetail::every_number : CheckDetail::findings;
+        int status = 1;
+        const std::variant<std::string, OpenFailure> read = read_dice_file(path);
+        if (const OpenFailure *failure = std::get_if<OpenFailure>(&read)) {
+            std::printf("Can't open dice file\n%s: %s\n", path, failure->reason.c_str());
+        } else {
+            const std::string &bytes = std::get<std::string>(read);
+            status = record_form(bytes) ? check_match_record(path, bytes, detail, stdout)
+                                        : check_dice_text(path, bytes, detail, stdout);
+        }
         std::fflush(stdout);
         if (own_console) {
             wait_for_key();

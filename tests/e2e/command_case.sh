@@ -155,6 +155,46 @@ check_dice_file)
     mkdir "$work/run/rolls"
     run 1 "$(lines "Can't open dice file" 'rolls/: Is a directory')" '' --check rolls/
     ;;
+check_match_record)
+    # --check on a match record, told by its content as the feeder tells it: a line per game, as
+    # the feeder will replay it, what it could not read, and a summary; status 0 only when the
+    # feeder would replay it. Records as GNU Backgammon 1.07 wrote them (tests/unit/records).
+    unset DISPLAY
+    records=$(cd "$(dirname "$0")/../unit/records" && pwd)
+    cp "$records/gnubg_7point.mat" "$work/run/match.mat"
+    cp "$records/money.sgf" "$work/run/money.sgf"
+    games=(
+        'Game 1: opening 36, root (player 1) starts; 19 rolls after it; gnubg 0, root 0'
+        'Game 2: opening 65, gnubg (player 0) starts; 42 rolls after it; gnubg 0, root 1'
+        'Game 3: opening 15, root (player 1) starts; 20 rolls after it; gnubg 2, root 1'
+        'Game 4: opening 65, gnubg (player 0) starts; 10 rolls after it; gnubg 3, root 1'
+        'Game 5: opening 65, gnubg (player 0) starts; 46 rolls after it; gnubg 3, root 2'
+        'Game 6: opening 16, root (player 1) starts; 20 rolls after it; gnubg 5, root 2'
+        'Game 7: opening 15, root (player 1) starts; 57 rolls after it; gnubg 6, root 2')
+    run 0 "$(lines "${games[@]}" 'match.mat: 7 games, 221 rolls, 7 point match: read whole')" '' \
+        --check match.mat
+    # By its content, whatever its name.
+    cp "$work/run/match.mat" "$work/run/rolls.txt"
+    run 0 "$(lines "${games[@]}" 'rolls.txt: 7 games, 221 rolls, 7 point match: read whole')" '' \
+        --check rolls.txt
+    money=$(lines \
+        'Game 1: opening 41, gnubg (player 0) starts; 3 rolls after it; gnubg 0, root 0' \
+        'Game 1 rolls: 41, then 65 21 44' \
+        'Game 2: opening 63, gnubg (player 0) starts; 2 rolls after it; gnubg 4, root 0' \
+        'Game 2 rolls: 63, then 61 11' \
+        'Game 3: opening 35, root (player 1) starts; 4 rolls after it; gnubg 4, root 1' \
+        'Game 3 rolls: 35, then 11 33 42 32' \
+        'money.sgf: 3 games, 12 rolls, money play: read whole')
+    run 0 "$money" '' --check --all money.sgf
+    run 0 "$money" '' -v money.sgf --check
+
+    # A typo in game 1's third row: its roll is in no game, and the record is not replayed.
+    sed '9s/ 62: / 72: /' "$work/run/match.mat" >"$work/run/broken.mat"
+    run 1 "$(lines "Game 1: opening 36, root (player 1) starts; 18 rolls after it; gnubg 0, root 0" \
+        "${games[@]:1}" 'broken.mat:9:6: "72": a die is 1 to 6' \
+        "broken.mat: 7 games, 220 rolls, 7 point match: 1 problem: can't be replayed")" '' \
+        --check broken.mat
+    ;;
 *)
     fail "no such case"
     ;;

@@ -8,7 +8,9 @@
 #   beaver and a raccoon, then a resignation; a double dropped; a game left unfinished;
 # - resign.mat, .sgf and game2.sgf (`save game`): a 3-point match whose first game ends with a
 #   roll not yet moved and a resignation, and whose second is saved with a roll not yet moved.
-# Each record is made anew from its seed: the same seed gives the same games.
+# Each record is made anew from its seed: the same seed gives the same games (only the date in
+# them changes). gnubg_7point.mat and money.sgf are kept beside this script as it made them, for
+# the end-to-end case of --check on a match record (tests/e2e/command_case.sh).
 set -euo pipefail
 out=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
