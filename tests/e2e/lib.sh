@@ -316,7 +316,7 @@ TWO_GAME_RECORD='; [Site "a server"]
   2) 21: 13/11 6/5
 '
 
-# replays_record FIRST_LINE: the record above, fed into a stand-in dialog (started, and last of
+# replays_record FIRST_LINE: the record above, checked (--check), then fed into a stand-in dialog (started, and last of
 # $pids) that closes after each click and comes back, the opening roll's variant first, 5 times
 # in all: game 1's opening and its three later rolls; the fifth, a later roll's, outlasts the
 # recorded game and gets nothing. Then, as a new game starts, a new stand-in, once it has logged
@@ -325,6 +325,12 @@ TWO_GAME_RECORD='; [Site "a server"]
 replays_record() {
     local first_standin=${pids[-1]}
     printf '%s' "$TWO_GAME_RECORD" >"$work/run/match.mat"
+    # Checked first, as a player does before a game: each game as it will be replayed.
+    (cd "$work/run" && exec "${launcher[@]}" "$feeder" --check match.mat </dev/null) |
+        tr -d '\r' >"$work/check" || fail "--check found fault with the record: $(cat "$work/check")"
+    [ "$(cat "$work/check")" = "Game 1: opening 26, bob, jr. (player 1) starts; 3 rolls after it; alice (1612.5) 0, bob, jr. 0
+Game 2: opening 53, alice (1612.5) (player 0) starts; 2 rolls after it; alice (1612.5) 0, bob, jr. 2
+match.mat: 2 games, 7 rolls, 3 point match: read whole" ] || fail "--check says: $(cat "$work/check")"
     (cd "$work/run" && exec "${launcher[@]}" "$feeder" --once match.mat >"$work/out") &
     feeder_pid=$!
     pids+=("$feeder_pid")
