@@ -14,22 +14,6 @@ const char *plural(std::size_t count) {
     return count == 1 ? "" : "s";
 }
 
-// A player's name as recorded, on one line: a control character (an SGF value may hold a line
-// end) as a blank; an empty name as "".
-std::string shown_name(const std::string &name) {
-    if (name.empty()) {
-        return "\"\"";
-    }
-    std::string shown = name;
-    for (char &c : shown) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            c = ' ';
-        }
-    }
-    return shown;
-}
-
 // A roll as the "Rolled:" line names its cell: the column's die, then the row's.
 std::string cell_digits(Roll roll, DialogKind kind) {
     const Cell cell = cell_for(roll, kind);
@@ -38,7 +22,7 @@ std::string cell_digits(Roll roll, DialogKind kind) {
 
 // "Game 1: opening 36, root (player 1) starts; 19 rolls after it; gnubg 0, root 0".
 void write_game(const RecordedGame &game, std::FILE *out) {
-    const std::string names[2] = {shown_name(game.names[0]), shown_name(game.names[1])};
+    const std::string names[2] = {name_on_one_line(game.names[0]), name_on_one_line(game.names[1])};
     const std::size_t rolls = game.rolls.size();
     std::fprintf(out,
                  "Game %d: opening %s, %s (player %d) starts; %zu roll%s after it; %s %d, %s %d\n",
@@ -88,13 +72,8 @@ int check_match_record(const char *name, std::string_view bytes, CheckDetail det
         return 1; // the problem has said so; there are no games to count
     }
 
-    std::size_t rolls = 0;
-    for (const RecordedGame &game : record.games) {
-        rolls += game.rolls.size() + 1;
-    }
-    const std::string length = record.match_length > 0
-                                   ? std::to_string(record.match_length) + " point match"
-                                   : "money play";
+    const std::size_t rolls = rolls_of(record);
+    const std::string length = length_of(record);
     const std::size_t games = record.games.size();
     std::fprintf(out, "%s: %zu game%s, %zu roll%s, %s: ", name, games, plural(games), rolls,
                  plural(rolls), length.c_str());

@@ -188,17 +188,11 @@ void say_start(const RollSource &source, const char *dice_file, SourceSummary su
     if (source.replay) {
         const MatchRecord &record = source.replay->record;
         const RecordedGame &first = record.games[source.replay->game];
-        std::size_t rolls = 0;
-        for (const RecordedGame &game : record.games) {
-            rolls += game.rolls.size() + 1;
-        }
-        const std::string length = record.match_length > 0
-                                       ? std::to_string(record.match_length) + " point match"
-                                       : "money play";
         std::printf("Match record %s: %zu game%s, %zu rolls (%s: %s, %s), from game %d%s\n",
                     full_path(dice_file).c_str(), record.games.size(),
-                    record.games.size() == 1 ? "" : "s", rolls, length.c_str(),
-                    first.names[0].c_str(), first.names[1].c_str(), first.number, waits.c_str());
+                    record.games.size() == 1 ? "" : "s", rolls_of(record),
+                    length_of(record).c_str(), name_on_one_line(first.names[0]).c_str(),
+                    name_on_one_line(first.names[1]).c_str(), first.number, waits.c_str());
         title += "match record, from game " + std::to_string(first.number) + ")";
     } else {
         std::string holds =

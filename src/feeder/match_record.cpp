@@ -238,3 +238,30 @@ MatchRecord read_match_record(std::string_view bytes) {
     }
     return reading.record;
 }
+
+std::size_t rolls_of(const MatchRecord &record) {
+    std::size_t rolls = 0;
+    for (const RecordedGame &game : record.games) {
+        rolls += game.rolls.size() + 1;
+    }
+    return rolls;
+}
+
+std::string length_of(const MatchRecord &record) {
+    return record.match_length > 0 ? std::to_string(record.match_length) + " point match"
+                                   : "money play";
+}
+
+std::string name_on_one_line(const std::string &name) {
+    if (name.empty()) {
+        return "\"\"";
+    }
+    std::string shown = name;
+    for (char &c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            c = ' ';
+        }
+    }
+    return shown;
+}

@@ -21,6 +21,7 @@
 #include "feeder/roll.h"
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,3 +76,13 @@ std::optional<RecordForm> record_form(std::string_view bytes);
 // The record's games. Never throws, never crashes, whatever the bytes. Bytes that are no match
 // record (record_form gives nothing) give no games, form mat, and one problem that says so.
 MatchRecord read_match_record(std::string_view bytes);
+
+// How many rolls the record holds: every game's opening roll and its later rolls.
+std::size_t rolls_of(const MatchRecord &record);
+
+// What is played: "7 point match", or "money play".
+std::string length_of(const MatchRecord &record);
+
+// A player's name as recorded, on one line, for the console: a control character (an SGF value
+// may hold a line end) as a blank; an empty name as "".
+std::string name_on_one_line(const std::string &name);

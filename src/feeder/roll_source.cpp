@@ -59,13 +59,10 @@ Offer offer_from_file(RollSource &source, std::FILE *out) {
 // "Game 2 of the record starts: alice 1, bob 0 (7 point match)".
 void say_game_starts(const MatchReplay &replay, std::FILE *out) {
     const RecordedGame &game = replay.record.games[replay.game];
-    std::fprintf(out, "Game %d of the record starts: %s %d, %s %d", game.number,
-                 game.names[0].c_str(), game.scores[0], game.names[1].c_str(), game.scores[1]);
-    if (replay.record.match_length > 0) {
-        std::fprintf(out, " (%d point match)\n", replay.record.match_length);
-    } else {
-        std::fputs(" (money play)\n", out);
-    }
+    std::fprintf(out, "Game %d of the record starts: %s %d, %s %d (%s)\n", game.number,
+                 name_on_one_line(game.names[0]).c_str(), game.scores[0],
+                 name_on_one_line(game.names[1]).c_str(), game.scores[1],
+                 length_of(replay.record).c_str());
 }
 
 // Nothing to enter now: `line` said once, until the next opening roll's dialog.

@@ -351,3 +351,16 @@ match.mat: 2 games, 7 rolls, 3 point match: read whole" ] || fail "--check says:
         'Rolled: 53 ' 'Rolled: 64 ' 'Rolled: 21 ' 'End of the record: every roll has gone in'
     expect_cells '2 6\n4 1\n5 5\n3 1\n5 3\n6 4\n2 1'
 }
+
+# served_at_once: rolls 11 22 33 44 55 66 12 34, once, into a dialog (started) that opens again at
+# once after each click: each dialog served in milliseconds, not at the next second, from its
+# showing to its press, by the stand-in's own clock (the last field of its "mapped" line).
+served_at_once() {
+    lines_for '11 22 33 44 55 66 12 34' '1 1\n2 2\n3 3\n4 4\n5 5\n6 6\n1 2\n3 4' \
+        'Rolled: 11 ' 'Rolled: 22 ' 'Rolled: 33 ' 'Rolled: 44 ' 'Rolled: 55 ' 'Rolled: 66 ' \
+        'Rolled: 12 ' 'Rolled: 34 ' 'End of dice file: every roll has gone in'
+    awk '$1 == "mapped" { shown = $NF }
+         $1 == "press" { ms = $5 - shown; print "shown to press: " ms " ms"
+                         if (ms > 300) bad = 1 }
+         END { exit bad }' "$work/clicks" || fail "a dialog waited more than 300 ms"
+}

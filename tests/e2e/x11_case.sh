@@ -84,17 +84,10 @@ dialog_that_ignores_its_first_click)
         'End of dice file: every roll has gone in'
     ;;
 served_at_once)
-    # A dialog that opens again at once after each click is served in milliseconds, not at the
-    # next second: from each mapping to its press, by the stand-in's clock.
+    # Served in milliseconds, not at the next second.
     start_x
     start_standin reopen mapped
-    lines_for '11 22 33 44 55 66 12 34' '1 1\n2 2\n3 3\n4 4\n5 5\n6 6\n1 2\n3 4' \
-        'Rolled: 11 ' 'Rolled: 22 ' 'Rolled: 33 ' 'Rolled: 44 ' 'Rolled: 55 ' 'Rolled: 66 ' \
-        'Rolled: 12 ' 'Rolled: 34 ' 'End of dice file: every roll has gone in'
-    awk '$1 == "mapped" { shown = $2 }
-         $1 == "press" { ms = $5 - shown; print "mapped to press: " ms " ms"
-                         if (ms > 300) bad = 1 }
-         END { exit bad }' "$work/clicks" || fail "a dialog waited more than 300 ms"
+    served_at_once
     ;;
 dialog_that_moves_once | dialog_that_keeps_moving)
     # A dialog that moves once 30 ms after it is shown, as a compositor places a new window; or
