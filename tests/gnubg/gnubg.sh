@@ -1,14 +1,16 @@
 # GNU Backgammon (Debian's gnubg) on the display of an end-to-end case: started, its windows
-# awaited, and the rolls of its game read back from its own move list. Sourced after
-# ../e2e/lib.sh, whose work directory and process list start_gnubg uses as its start_* do.
+# awaited, and the rolls of its game read back from the record it saves; and a headless weston
+# with Xwayland to show it on. Sourced after ../e2e/lib.sh, whose work directory and process list
+# start_gnubg and start_weston use as its start_* do.
 
 gnubg_program=/usr/games/gnubg
 
 # gnubg playing itself: both players gnubg, choosing moves at once (0 plies); no cube, so every
-# entry of the move list is a roll and its move. Lines for start_gnubg.
+# entry of the move list is a roll and its move; its Stop button stops it without asking first
+# (see save_self_play). Lines for start_gnubg.
 gnubg_self_play='set player 0 gnubg\nset player 1 gnubg
 set player 0 chequerplay evaluation plies 0\nset player 1 chequerplay evaluation plies 0
-set cube use off\n'
+set cube use off\nset warning stop off\n'
 
 # start_gnubg RC_LINES: gnubg with a home of its own under the work directory, whose
 # ~/.gnubg/gnubgrc holds RC_LINES (printf %b); gnubg runs them at start-up. It takes further
@@ -21,12 +23,57 @@ start_gnubg() {
     exec 7<>"$work/gnubg.in"
     HOME="$work/home" script -qfc "$gnubg_program -q" /dev/null <"$work/gnubg.in" \
         >"$work/gnubg.log" 2>&1 &
-    pids+=($!)
+    gnubg_script=$!
+    pids+=("$gnubg_script")
 }
 
 # gnubg_command LINE: LINE typed at gnubg's prompt (a started gnubg).
 gnubg_command() {
     printf '%s\n' "$1" >&7
+}
+
+# stop_gnubg: the gnubg started is ended, and its home and pipe removed, so that start_gnubg
+# may start another in the same work directory.
+stop_gnubg() {
+    local pid
+    pid=$(pgrep -P "$gnubg_script" -x gnubg) && kill "$pid"
+    wait "$gnubg_script" 2>/dev/null || true
+    exec 7>&-
+    rm -rf "$work/home" "$work/gnubg.in"
+}
+
+# gnubg_running: whether the gnubg started is still running.
+gnubg_running() {
+    pgrep -P "$gnubg_script" -x gnubg >/dev/null
+}
+
+# gnubg_last_words: why gnubg ended, from what it wrote on its terminal: the X error it reports
+# (GTK ends a program at one), or its last lines; on one line.
+gnubg_last_words() {
+    local text
+    text=$(sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g; s/\r//g' "$work/gnubg.log" | grep -v '^ *$')
+    { grep -E "error was|Details:" <<<"$text" || tail -n 3 <<<"$text"; } | tr -s ' \n' ' '
+}
+
+# wait_for_gnubg_idle SECONDS: until gnubg's main thread has slept, using no processor time, for
+# 300 ms: it has handled what the window system told it and drawn its windows again. Fails the
+# case after SECONDS.
+wait_for_gnubg_idle() {
+    local deadline=$((SECONDS + $1)) pid quiet=0 last='' now
+    pid=$(pgrep -P "$gnubg_script" -x gnubg) || fail "gnubg is not running"
+    while ((quiet < 3)); do
+        [ $SECONDS -lt $deadline ] ||
+            fail "gnubg was still busy after $1 s (state, user and system ticks: $now)"
+        sleep 0.1
+        # The state (3rd field) and the user and system time (14th, 15th) of the main thread.
+        now=$(awk '{ sub(/^.*\) /, ""); print $1, $12, $13 }' "/proc/$pid/task/$pid/stat")
+        if [ "${now%% *}" = S ] && [ "$now" = "$last" ]; then
+            quiet=$((quiet + 1))
+        else
+            quiet=0
+        fi
+        last=$now
+    done
 }
 
 # visible_window TITLE: the id of a viewable window titled TITLE exactly, or nothing.
@@ -50,55 +97,114 @@ window_size() {
     xwininfo -id "$1" | awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w "x" h }'
 }
 
-# move_list_picture MAIN PNG: the move list in gnubg's main window MAIN, as a picture made for
-# reading: the list has one width at every window size, 430 px, its right edge 15 px in from the
-# window's, and its rows start below the toolbar; a 450 x 500 cut there, scaled up three times,
-# reads reliably. Parts of the list covered by another window show black. False when there is
-# no picture.
-move_list_picture() {
-    local size
-    size=$(window_size "$1")
-    import -window "$1" -crop "450x500+$((${size%x*} - 460))+90" +repage -colorspace gray \
-        -resize 300% "$2" 2>/dev/null
-}
-
-# recorded_plays PNG: the plays in the move list's picture PNG, one a line, in the order played,
-# as "player0 53" or "player1 42": every "53:" opens a move; the list reads row by row, and a
-# move in the left half of the picture is player 0's (the first column), in the right half
-# player 1's. When player 1 starts, the first row holds only player 1's move.
-recorded_plays() {
-    local width
-    width=$(identify -format '%w' "$1")
-    tesseract "$1" - --psm 6 tsv 2>/dev/null |
-        awk -F'\t' -v half=$((width / 2)) '$12 ~ /^[1-6][1-6]:$/ {
-            print ($7 < half ? "player0 " : "player1 ") substr($12, 1, 2) }' || true
-}
-
-# game_record MAIN COUNT SECONDS: the plays in the move list of gnubg's main window MAIN, read
-# again until there are COUNT of them, for SECONDS at the most: gnubg may still be playing the
-# last roll entered, or drawing the list. A dice dialog, which would cover part of the list, is
-# taken off the screen first; gnubg just goes on waiting for that roll.
-game_record() {
-    local deadline=$((SECONDS + $3)) dialog plays
-    while :; do
-        dialog=$(visible_window 'GNU Backgammon - Dice' || true)
-        [ -z "$dialog" ] || xdotool windowunmap "$dialog"
-        plays=''
-        move_list_picture "$1" "$work/move_list.png" && plays=$(recorded_plays "$work/move_list.png")
-        { [ "$(grep -c . <<<"$plays")" -ge "$2" ] || [ $SECONDS -ge "$deadline" ]; } && break
-        sleep 0.2
+# wait_for_maximised ID SECONDS: until the window manager says the window is maximised both ways
+# (weston maps gnubg's main window at its own size first and maximises it a moment later); fails
+# after SECONDS.
+wait_for_maximised() {
+    local deadline=$((SECONDS + $2))
+    until xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep 'MAXIMIZED_HORZ' |
+        grep -q 'MAXIMIZED_VERT'; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.05
     done
-    echo "$plays"
+}
+
+# dialogs_in_view: where the dice dialogs in view are ("no dice dialog in view" when none is).
+dialogs_in_view() {
+    local id found=0
+    for id in $(xdotool search --onlyvisible --name '^GNU Backgammon - Dice$' 2>/dev/null); do
+        xwininfo -id "$id" | awk -v id="$id" '/Absolute upper-left X:/ { x = $4 }
+            /Absolute upper-left Y:/ { y = $4 } /^  Width:/ { w = $2 } /^  Height:/ { h = $2 }
+            END { printf "a dice dialog (%s) in view at %d,%d, %dx%d; ", id, x, y, w, h }'
+        found=1
+    done
+    [ "$found" = 1 ] || echo "no dice dialog in view"
+}
+
+# click_in WINDOW X Y: a left click at X Y in WINDOW, as a person's: the pointer is moved there
+# through XTEST, step by step from where it is (Xwayland without a pointer device of its own
+# crashes on a pointer warp, which `xdotool mousemove` makes).
+click_in() {
+    local target_x target_y x y _
+    eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X:/ { print "target_x=" $4 + '"$2"' }
+                                     /Absolute upper-left Y:/ { print "target_y=" $4 + '"$3"' }')"
+    for _ in 1 2 3; do
+        eval "$(xdotool getmouselocation --shell | grep -E '^[XY]=' | tr XY xy)"
+        [ "$x $y" != "$target_x $target_y" ] || break
+        xdotool mousemove_relative -- $((target_x - x)) $((target_y - y))
+    done
+    xdotool click 1
+}
+
+# stop_button MAIN: "X Y", the middle of gnubg's Stop button in its main window MAIN (the red
+# stop sign in the status bar, the window's bottom 28 rows, beside the position's ID: the only
+# red there), in MAIN's coordinates; nothing when none is in view.
+stop_button() {
+    local size width height
+    size=$(window_size "$1")
+    width=${size%x*} height=${size#*x}
+    import -window "$1" "$work/main_window.png" 2>/dev/null || return 0
+    convert "$work/main_window.png" -crop "${width}x28+0+$((height - 28))" +repage -depth 8 txt:- |
+        awk -F'[ ,:()]+' -v top=$((height - 28)) '
+            NR > 1 && $3 > 180 && $4 < 100 && $5 < 100 { n++; x += $1; y += $2 }
+            END { if (n >= 20) printf "%d %d\n", x / n, top + y / n }'
+}
+
+# sgf_complete SGF: whether gnubg has written all of SGF (a saved game ends with ")").
+sgf_complete() {
+    [ -s "$1" ] && [ "$(tail -c 2 "$1" | tr -d '\n')" = ')' ]
+}
+
+# save_self_play SGF MAIN SECONDS: gnubg's record of the game it plays itself, saved to SGF, once
+# the feeder has ended. Playing itself, gnubg reads no command at its prompt (one typed waits)
+# until the game is over or a person stops it, as this does: the dice dialog that waits for the
+# next roll is closed (Escape), after which gnubg shows "(Interrupted)" in its status bar and asks
+# for no roll, but still plays by itself; then the Stop button of its main window MAIN hands the
+# prompt back (with the rc line `set warning stop off`, without asking first), and the command
+# typed before runs. A dialog counts as waiting once it has been in view for half a second: one
+# the feeder has just clicked goes at once. Fails after SECONDS.
+save_self_play() {
+    local sgf=$1 main=$2 deadline=$((SECONDS + $3)) dialog seen='' since=0 now closed=0
+    local stops=0 unseen=0 stopped_at=0 at
+    gnubg_command "save game $sgf"
+    until sgf_complete "$sgf"; do
+        gnubg_running || fail "gnubg ended before it saved its record: $(gnubg_last_words)"
+        [ $SECONDS -lt $deadline ] || fail "gnubg saved no record in $3 s ($closed dice dialogs" \
+            "closed; its Stop button pressed $stops times, not found $unseen times)"
+        dialog=$(visible_window 'GNU Backgammon - Dice' || true)
+        now=$(date +%s%3N)
+        if [ -n "$dialog" ]; then
+            if [ "$dialog" != "$seen" ]; then
+                seen=$dialog since=$now
+            elif ((now - since >= 500)); then
+                # The key's release may find the window gone: the press closed it.
+                xdotool key --window "$dialog" Escape 2>/dev/null || true
+                closed=$((closed + 1)) since=$now
+            fi
+        elif ((closed && now - stopped_at >= 1000)); then
+            at=$(stop_button "$main")
+            if [ -n "$at" ]; then
+                click_in "$main" ${at% *} ${at#* }
+                stops=$((stops + 1)) stopped_at=$now
+            else
+                unseen=$((unseen + 1))
+            fi
+        fi
+        sleep 0.05
+    done
 }
 
 # saved_record SGF: the plays of gnubg's own record of the game (`save game`), one a line, as
-# recorded_plays gives them: W is player 0, B player 1; each move a node ;W[53...] (the dice
-# larger first, then the move; ;B[31] for a player who could not move). A person's roll not yet
-# moved is a node ;PL[B]DI[61], which may be followed by its ;B[61...] node: it counts once.
+# "player0 53" or "player1 42", in the order played: W is player 0, B player 1; each move a node
+# ;W[53...] (the dice larger first, then the move; ;B[31] for a player who could not move). A
+# person's roll not yet moved is a node ;PL[B]DI[61], which may be followed by its ;B[61...]
+# node: it counts once.
 saved_record() {
     tr -d '\n' <"$1" | grep -oE ';(PL\[[BW]\]DI\[[1-6][1-6]\]|[BW]\[[1-6][1-6])' |
-        sed -E 's/^;PL\[([BW])\]DI\[([1-6]{2})\]/\1 \2 rolled/; s/^;([BW])\[([1-6]{2})/\1 \2 moved/' |
-        awk 'function play(k,  a) { split(k, a, " "); return (a[1] == "W" ? "player0 " : "player1 ") a[2] }
+        sed -E 's/^;PL\[([BW])\]DI\[([1-6]{2})\]/\1 \2 rolled/
+                s/^;([BW])\[([1-6]{2})/\1 \2 moved/' |
+        awk 'function play(k,  a) {
+                 split(k, a, " "); return (a[1] == "W" ? "player0 " : "player1 ") a[2] }
              { key = $1 " " $2 }
              $3 == "rolled" { pending = key; next }
              $3 == "moved" { if (pending != "" && pending != key) print play(pending)
@@ -115,5 +221,71 @@ expected_plays() {
         if [ "${roll:0:1}" -lt "${roll:1:1}" ]; then roll=${roll:1:1}${roll:0:1}; fi
         echo "$player $roll"
         if [ "$player" = player0 ]; then player=player1; else player=player0; fi
+    done
+}
+
+# plays_differ EXPECTED RECORDED: for two lists of plays as saved_record gives them, nothing when
+# they are the same; else one line on the first play of EXPECTED, the file's roll of that number,
+# that gnubg did not record as such: what gnubg recorded in its place, and whether the roll was
+# lost (gnubg gave that player the file's next roll) or went in as another roll.
+plays_differ() {
+    awk -v expected="$1" -v recorded="$2" '
+        function dice(play) { return substr(play, 9) }
+        function who(play) { return substr(play, 1, 7) }
+        BEGIN {
+            n = split(expected, e, "\n"); m = split(recorded, r, "\n")
+            for (i = 1; i <= n || i <= m; i++) {
+                if (e[i] == r[i]) continue
+                if (i > m) {
+                    printf "gnubg recorded %d plays: roll %d (%s, %s) and after are missing\n",
+                        m, i, dice(e[i]), who(e[i])
+                } else if (i > n) {
+                    printf "gnubg recorded more plays than the file has rolls, from %s\n", r[i]
+                } else if (who(r[i]) == who(e[i]) && i < n && dice(r[i]) == dice(e[i + 1])) {
+                    printf "roll %d (%s, %s) was lost: gnubg gave %s the next roll, %s\n",
+                        i, dice(e[i]), who(e[i]), who(r[i]), dice(r[i])
+                } else {
+                    printf "roll %d (%s, %s) was misplaced: gnubg recorded %s for %s\n",
+                        i, dice(e[i]), who(e[i]), dice(r[i]), who(r[i])
+                }
+                exit
+            }
+        }'
+}
+
+# start_weston WIDTH HEIGHT: a headless weston (desktop shell) with Xwayland, its runtime
+# directory, socket and log (compositor.log, which fail shows) in the work directory, and
+# DISPLAY set to the X display it opens. weston picks a free display number and starts Xwayland
+# on the first client; the display counts as ready once weston's window manager has announced
+# itself on it. weston puts the program's windows in frames of its own, maps each new one at
+# (0, 0) and moves it to its place a moment later.
+start_weston() {
+    mkdir -m 700 "$work/xdg"
+    XDG_RUNTIME_DIR="$work/xdg" weston --backend=headless-backend.so --xwayland --no-config \
+        --idle-time=0 --socket=dicefeeder --width="$1" --height="$2" \
+        --log="$work/compositor.log" </dev/null >/dev/null 2>&1 &
+    weston_pid=$!
+    pids+=("$weston_pid")
+    local deadline=$((SECONDS + 20)) display=''
+    until [ -n "$display" ]; do
+        [ $SECONDS -lt $deadline ] ||
+            fail "weston opened no X display (Debian packages weston xwayland)"
+        sleep 0.05
+        display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\)$/\1/p' \
+            "$work/compositor.log" 2>/dev/null)
+    done
+    export DISPLAY=$display
+    until xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_WM_STATE'; do
+        [ $SECONDS -lt $deadline ] || fail "Xwayland or weston's window manager did not start"
+        sleep 0.1
+    done
+}
+
+# start_cpu_hogs: one busy loop for each processor, until the case ends.
+start_cpu_hogs() {
+    local _
+    for _ in $(seq "$(nproc)"); do
+        sh -c 'while :; do :; done' &
+        pids+=($!)
     done
 }

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# One case with the real host program: GNU Backgammon on a throwaway Xvfb asks for every roll
+# One case with the real host program: GNU Backgammon on a throwaway display asks for every roll
 # with its dice dialog, and the real dicefeeder enters the rolls of a prepared dice file. Its
 # lines must follow the file (the opening roll as written, later rolls larger die first), and
-# gnubg's own record of the game must show who started and every roll, in the file's order.
+# gnubg's own record of the game, the one it saves, must show who started and every roll, in the
+# file's order.
 #   gnubg_case.sh CASE DICEFEEDER
 # Most cases have gnubg play itself, at a size of its main window (the dice dialog grows with its
-# board), with or without a window manager, on a display of some depth; its move list is read
-# back. person_side and person_side_program_starts play a person's side as a person does, the
-# opening won by the person or by gnubg, and read gnubg's saved record.
+# board), on Xvfb with or without a window manager, on a display of some depth, or maximised
+# under weston with Xwayland. person_side and person_side_program_starts play a person's side as
+# a person does, the opening won by the person or by gnubg.
 set -euo pipefail
 
 case_name=$1
@@ -17,9 +18,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/lib.sh"
 source "$here/gnubg.sh"
 
-for program in "$gnubg_program" xdotool import identify tesseract script; do
+for program in "$gnubg_program" xdotool xprop import convert script; do
     command -v "$program" >/dev/null ||
-        fail "no $program (Debian packages gnubg xdotool imagemagick tesseract-ocr bsdutils)"
+        fail "no $program (Debian packages gnubg xdotool x11-utils imagemagick bsdutils)"
 done
 
 # printed_for NUMBER...: the roll lines the feeder prints for these numbers of the dice file,
@@ -51,44 +52,98 @@ since() {
     echo $(($(date +%s%3N) - $1))
 }
 
-# new_game RC_LINES: gnubg started with RC_LINES (start_gnubg), its main window in $main, and a
-# new game begun; once its opening roll's dialog shows, that dialog is checked to be
-# $dialog_size.
+# new_game RC_LINES: gnubg started with RC_LINES (start_gnubg), its main window in $main
+# (maximised first when $maximised is yes, and laid out again at that size: a dice dialog made
+# before has the smaller board's size), and a new game begun; once its opening roll's dialog
+# shows, that dialog must come to be $dialog_size.
 new_game() {
     local started dialog
     started=$(date +%s%3N)
     start_gnubg "$1"
     main=$(wait_for_window 'GNU Backgammon' 60) || fail "gnubg showed no main window"
+    if [ "$maximised" = yes ]; then
+        wait_for_maximised "$main" 30 ||
+            fail "gnubg's main window was not maximised: $(window_size "$main")"
+        wait_for_gnubg_idle 30
+    fi
     gnubg_command 'new game'
     dialog=$(wait_for_window 'GNU Backgammon - Dice' 30) || fail "gnubg showed no dice dialog"
     echo "gnubg started and showed its first dice dialog in $(since "$started") ms"
-    [ "$(window_size "$dialog")" = "$dialog_size" ] ||
-        fail "the opening roll's dialog is $(window_size "$dialog"), not $dialog_size"
+    # Under weston the dialog may show at another size for a moment first.
+    local deadline=$((SECONDS + 5))
+    until [ "$(window_size "$dialog")" = "$dialog_size" ]; do
+        [ $SECONDS -lt $deadline ] ||
+            fail "the opening roll's dialog is $(window_size "$dialog"), not $dialog_size"
+        sleep 0.05
+    done
+}
+
+# feeder_done ONCE: whether the feeder started by feed_rolls is done: with --once (ONCE yes), it
+# has ended; else it has said "Not a roll" after the last roll.
+feeder_done() {
+    if [ "$1" = yes ]; then
+        ! kill -0 "$feeder_pid" 2>/dev/null
+    else
+        grep -q '^Not a roll' "$work/out"
+    fi
+}
+
+# feed_rolls: the feeder enters the rolls of $dice_file, and has ended once the last has gone in.
+# One that knows --once ends by itself then, with status 0. An older one reads the file again
+# and again: the file it is given ends in numbers that are no roll, so that once it has clicked
+# the last roll, its next poll says "Not a roll" and clicks nothing; it is ended then.
+feed_rolls() {
+    local once=no deadline=$((SECONDS + 90)) status=0
+    "$feeder" --help 2>&1 | grep -q -- '--once' && once=yes
+    if [ "$once" = yes ]; then
+        printf '%b' "$dice_file" >"$work/run/dicefile.txt"
+        (cd "$work/run" && exec "$feeder" --once >"$work/out") &
+        feeder_pid=$!
+        pids+=("$feeder_pid")
+    else
+        start_feeder "$dice_file\n$(printf '0 %.0s' $(seq 30))\n"
+    fi
+    until feeder_done "$once"; do
+        gnubg_running || fail "gnubg ended while the feeder entered its rolls: $(gnubg_last_words)"
+        [ $SECONDS -lt $deadline ] ||
+            fail "the feeder printed $(grep -c '^Rolled: ' "$work/out") rolls and did not end" \
+                "in 90 s; $(dialogs_in_view)"
+        sleep 0.05
+    done
+    if [ "$once" = yes ]; then
+        wait "$feeder_pid" || status=$?
+        [ "$status" = 0 ] || fail "dicefeeder --once ended with status $status"
+    else
+        stop_feeder
+    fi
+}
+
+# expect_record SGF NUMBERS...: the feeder printed the lines for the dice file's NUMBERS, and
+# gnubg's record saved in SGF holds them as plays, $starter first; a line says what was seen.
+expect_record() {
+    local sgf=$1 printed recorded expected
+    shift
+    printed=$(printed_rolls)
+    recorded=$(saved_record "$sgf")
+    expected=$(expected_plays "$starter" "$@")
+    echo "dialog $dialog_size; file: $*; printed: $(echo $printed);" \
+        "recorded: $(echo $recorded | sed 's/player/p/g'); other feeder lines:" \
+        "$(grep -vc '^Rolled: ' "$work/out" || true)"
+    [ "$printed" = "$(printed_for "$@")" ] ||
+        fail "the feeder printed $(echo $printed), not $(echo $(printed_for "$@"))"
+    [ "$recorded" = "$expected" ] ||
+        fail "gnubg's record differs from the file: $(plays_differ "$expected" "$recorded")"
 }
 
 # self_play: gnubg plays itself with the dice of $dice_file; $starter wins the opening roll.
 self_play() {
-    local numbers printed recorded
+    local numbers
     read -r -a numbers <<<"$(printf '%b' "$dice_file" | tr '\n' ' ')"
     new_game "set rng manual\n$gnubg_self_play$main_window\n"
-    start_feeder "$dice_file"
-    wait_for "$work/out" '^Rolled: ' "${#numbers[@]}" 60
-    # Its click follows a line at once; its next poll is a second away.
-    stop_feeder
-    printed=$(printed_rolls)
-    [ "$printed" = "$(printed_for "${numbers[@]}")" ] ||
-        fail "the feeder printed $(echo $printed), not $(echo $(printed_for "${numbers[@]}"))"
-
-    recorded=$(game_record "$main" "${#numbers[@]}" 30)
-    echo "dialog $dialog_size; file: ${numbers[*]}; printed: $(echo $printed);" \
-        "recorded: $(echo $recorded | sed 's/player/p/g'); other feeder lines:" \
-        "$(grep -vc '^Rolled: ' "$work/out" || true)"
-    [ "$recorded" = "$(expected_plays "$starter" "${numbers[@]}")" ] || {
-        echo "--- the move list as read:" >&2
-        tesseract "$work/move_list.png" - --psm 6 >&2 2>/dev/null || true
-        fail "gnubg's move list holds other plays than: $(echo $(expected_plays "$starter" \
-            "${numbers[@]}"))"
-    }
+    [ "$cpu_hogs" = no ] || start_cpu_hogs
+    feed_rolls "${#numbers[@]}"
+    save_self_play "$work/game.sgf" "$main" 30
+    expect_record "$work/game.sgf" "${numbers[@]}"
 }
 
 # The person's side, player 1: gnubg asks the person for each roll (automatic rolling off), the
@@ -134,7 +189,7 @@ rolled() {
 # player1, the person) wins the opening roll. After it the players take turns: gnubg's rolls go in
 # as its dialog comes, the person's once the person has asked for them.
 person_side() {
-    local opener=$1 numbers count player asked=0 person_rolls printed recorded
+    local opener=$1 numbers count player asked=0 person_rolls
     read -r -a numbers <<<"$(printf '%b' "$dice_file" | tr '\n' ' ')"
     new_game 'set rng manual\nset player 0 gnubg\nset player 1 human
 set player 0 chequerplay evaluation plies 0\nset evaluation chequerplay evaluation plies 0
@@ -165,33 +220,29 @@ set cube use off\nset automatic roll off\nset automatic game off\n'
     stop_feeder
     gnubg_command "save game $work/game.sgf"
     local deadline=$((SECONDS + 30))
-    until grep -q ';' "$work/game.sgf" 2>/dev/null && [ -n "$(saved_record "$work/game.sgf")" ] &&
-        [ "$(saved_record "$work/game.sgf" | wc -l)" -ge "${#numbers[@]}" ]; do
-        [ $SECONDS -lt $deadline ] || fail "gnubg saved no record of ${#numbers[@]} plays"
-        sleep 0.1
+    until sgf_complete "$work/game.sgf"; do
+        [ $SECONDS -lt $deadline ] || fail "gnubg saved no record"
+        sleep 0.05
     done
-    printed=$(printed_rolls)
-    recorded=$(saved_record "$work/game.sgf")
     person_rolls=$asked
     [ "$opener" = player0 ] || person_rolls=$((asked + 1))
-    echo "dialog $dialog_size; file: ${numbers[*]}; printed: $(echo $printed); recorded:" \
-        "$(echo $recorded | sed 's/player/p/g'); the person's rolls: $person_rolls," \
-        "$asked asked for by board click and Ctrl+R in turn"
-    [ "$printed" = "$(printed_for "${numbers[@]}")" ] ||
-        fail "the feeder printed $(echo $printed), not $(echo $(printed_for "${numbers[@]}"))"
-    [ "$recorded" = "$(expected_plays "$opener" "${numbers[@]}")" ] ||
-        fail "gnubg's record holds other plays than: $(echo $(expected_plays "$opener" \
-            "${numbers[@]}"))"
+    echo "the person's rolls: $person_rolls, $asked asked for by board click and Ctrl+R in turn"
+    expect_record "$work/game.sgf" "${numbers[@]}"
 }
 
 # The dice of the self-play cases: an opening won by player 1 (24: player 0 rolls 2, player 1
-# rolls 4) or by player 0 (42), then later rolls written in both orders, one a double.
+# rolls 4) or by player 0 (42), then later rolls written in both orders, one a double; and 16
+# rolls alike for the cases under weston.
 won_by_player_1='24 42\n16 23\n64 12 55 31\n'
 won_by_player_0='42 35\n61 32\n46 21 55 13\n'
+long_won_by_player_1='24 53 16 23\n64 12 33 31\n45 62 11 54\n36 21 65 43\n'
+long_won_by_player_0='42 35 61 32\n46 21 55 13\n64 25 31 66\n52 14 43 26\n'
 
-# Per case: gnubg's main window, the window manager, the screen's depth, the opening roll's
-# dialog that follows, and the dice.
-main_window='' window_manager=none depth=24 dialog_size=449x276
+# Per case: the display (Xvfb, or weston with Xwayland), gnubg's main window (and whether it is
+# maximised), the window manager, the screen's depth, the opening roll's dialog that follows,
+# busy loops beside, and the dice.
+display=xvfb main_window='' maximised=no window_manager=none depth=24 dialog_size=449x276
+cpu_hogs=no
 case "$case_name" in
 default_size) dice_file=$won_by_player_1 starter=player1 ;;
 # Cells 70 x 35 at a pitch of 75 x 45: the size the fixed click points were made for.
@@ -204,8 +255,8 @@ larger_size)
     dice_file=$won_by_player_1 starter=player1
     ;;
 maximised_under_openbox)
-    main_window='set geometry main max yes' window_manager=openbox dialog_size=995x600
-    dice_file=$won_by_player_0 starter=player0
+    main_window='set geometry main max yes' maximised=yes window_manager=openbox
+    dialog_size=995x600 dice_file=$won_by_player_0 starter=player0
     ;;
 # A 16-bit display, as a VNC server often has: colours of 5, 6 and 5 bits.
 depth_16) depth=16 dice_file=$won_by_player_1 starter=player1 ;;
@@ -216,10 +267,26 @@ person_side) dice_file='24\n35 61\n24 33\n46 21\n13 55\n22 43\n26 65\n54\n' star
 person_side_program_starts)
     dice_file='42\n35 61\n24 33\n46 21\n13 55\n22 43\n26 65\n54 31\n' starter=player0
     ;;
+# gnubg maximised under a headless weston, through Xwayland: weston maps each new dialog in a
+# frame at (0, 0) and moves it to its place a moment later. Openings won by either player; and
+# beside a busy loop on every processor.
+xwayland_player_0_opens | xwayland_player_1_opens | xwayland_cpu_bound)
+    display=weston main_window='set geometry main max yes' maximised=yes dialog_size=995x600
+    dice_file=$long_won_by_player_0 starter=player0
+    [ "$case_name" != xwayland_player_1_opens ] ||
+        dice_file=$long_won_by_player_1 starter=player1
+    [ "$case_name" != xwayland_cpu_bound ] || cpu_hogs=yes
+    ;;
 *) fail "no such case" ;;
 esac
 
-SCREEN=1600x1200x$depth start_x
+if [ "$display" = weston ]; then
+    command -v weston >/dev/null && command -v Xwayland >/dev/null ||
+        fail "no weston or Xwayland (Debian packages weston xwayland)"
+    start_weston 1600 1200
+else
+    SCREEN=1600x1200x$depth start_x
+fi
 [ "$window_manager" = openbox ] && start_window_manager
 if [[ $case_name == person_side* ]]; then
     person_side "$starter"
