@@ -36,12 +36,13 @@ dpkg --root="$root" -s dicefeeder | grep -qx 'Status: install ok installed' ||
 zcat "$root/usr/share/man/man1/dicefeeder.1.gz" | grep -q '^\.TH DICEFEEDER 1' ||
     fail "the man page is not a man page"
 
-# The installed program, with no dice file and no terminal: its two lines, status 1.
+# The installed program, with no dice file and no terminal: its three lines, the last naming the
+# folder it looked in, status 1.
 status=0
 (cd "$work/run" && exec timeout 5 setsid -w "$root/usr/bin/dicefeeder" >"$work/out" </dev/null) ||
     status=$?
 [ "$status" = 1 ] || fail "the installed dicefeeder ended with status $status"
-expect_output "Can't open dice file\ndicefile.txt: No such file or directory\n"
+expect_output "Can't open dice file\ndicefile.txt: No such file or directory\nLooked in $work/run.\n"
 # And --version, the version the build was made as.
 "$root/usr/bin/dicefeeder" --version | grep -qx "dicefeeder $(field Version)" ||
     fail "--version does not give the package's version"
