@@ -134,7 +134,11 @@ zip_package)
         'Roll 53 waits: part of the dialog is off the screen' \
         "Roll 24 waits: can't tell the opening roll's dialog" 'Not a roll: 70' \
         'No rolls in dice file' "Can't open dice file" 'dicefile.txt: No such file or directory' \
-        'Unknown option: -x' '--check' 'you start'; do
+        'Unknown option: -x' '--check' 'you start' 'Looked in' 'Press a key to end.' \
+        'Roll 53 again: the dialog did not take the click' '--once' \
+        'End of dice file: every roll has gone in' 'Replaying a real match' '--game' \
+        'Game 2 of the record starts' "Can't replay the match record" \
+        'dicefeeder - waiting for the dice dialog'; do
         grep -qF -- "$line" "$readme" || fail "README.txt does not say: $line"
     done
     x86_64-w64-mingw32-objdump -p "$folder/dicefeeder.exe" | grep 'DLL Name' |
