@@ -46,13 +46,14 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON) # libc6, libxcb1, libxcb-xtest0, libxcb-shm0, libxcb-image0, libxcb-util1
+  # libc6, libxcb1, libxcb-xtest0, libxcb-shm0, libxcb-image0, libxcb-util1
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_STRIP_FILES ON)
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-      "Once a second dicefeeder looks for the window titled GNU Backgammon - Dice.\n\
-Each time it finds it, it takes the next number of dicefile.txt in its working\n\
-directory, prints the roll, clicks the roll's cell of the dialog's dice grid\n\
-and puts the pointer back. The opening roll is entered as written, so either\n\
-player can win it.")
+      "Each time the window titled GNU Backgammon - Dice opens, dicefeeder takes the\n\
+next number of dicefile.txt in its working directory (or the next roll of a\n\
+match record, game by game), clicks the roll's cell of the dialog's dice grid\n\
+and puts the pointer back, as soon as the dialog has drawn itself. The opening\n\
+roll is entered as written, so either player can win it.")
 endif()
 include(CPack)

@@ -1,7 +1,9 @@
-// The console seam: the key wait, whose console it is, and its title. One source file per
-// platform implements them (console_posix.cpp, console_win32.cpp); unit tests link a recording
-// fake.
+// The console seam: the key wait, whose console it is, its title, and where a named file is. One
+// source file per platform implements them (console_posix.cpp, console_win32.cpp); unit tests link
+// a recording fake.
 #pragma once
+
+#include <string>
 
 // Blocks until one key is pressed at the console itself (not standard input, which may be
 // redirected) and discards it. No Enter is needed and Ctrl+C counts as a key. Returns at once
@@ -20,3 +22,8 @@ bool console_is_own();
 // Sets the console window's title, which a user sees in the task bar: on Windows; nothing on
 // POSIX, where the terminal's title is the user's own.
 void set_console_title(const char *title);
+
+// The file (or folder) `path` names, as a full path, for a person to find it: a relative path
+// joined to the working directory's, "." and ".." taken out. `path` itself when the working
+// directory can't be told.
+std::string full_path(const char *path);

@@ -2,9 +2,14 @@
 #include "feeder/console.h"
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 void wait_for_key() {
     const int tty = open("/dev/tty", O_RDONLY | O_NOCTTY);
@@ -41,3 +46,33 @@ bool console_is_own() {
 }
 
 void set_console_title(const char *) {}
+
+std::string full_path(const char *path) {
+    std::string joined = path;
+    if (joined.empty() || joined[0] != '/') {
+        char folder[PATH_MAX];
+        if (getcwd(folder, sizeof folder) == nullptr) {
+            return path;
+        }
+        joined = std::string(folder) + "/" + joined;
+    }
+    // Its parts, without "." and with ".." taking the part before away.
+    std::vector<std::string> parts;
+    for (std::size_t at = 0; at < joined.size();) {
+        const std::size_t end = std::min(joined.find('/', at), joined.size());
+        const std::string part = joined.substr(at, end - at);
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    std::string full;
+    for (const std::string &part : parts) {
+        full += "/" + part;
+    }
+    return full.empty() ? "/" : full;
+}

@@ -46,6 +46,12 @@ void set_console_title(const char *title) {
     SetConsoleTitleA(title);
 }
 
+std::string full_path(const char *path) {
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(path, sizeof full, full, nullptr);
+    return length == 0 || length >= sizeof full ? std::string(path) : std::string(full, length);
+}
+
 namespace {
 
 // When the process was created, in 100 ns units; 0 when that can't be found out.

@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <variant>
 
 namespace {
@@ -122,7 +120,7 @@ Step serve(Feeder &feeder, DialogHandle dialog, std::uint32_t shown, bool again,
             const Offer offer =
                 offer_roll(feeder.source, seen ? std::optional(seen->kind) : std::nullopt, out);
             if (offer.what == Offer::What::end) {
-                return {false, 0, now};
+                return {false, offer.status, now};
             }
             if (offer.what == Offer::What::needs_kind) {
                 return refuse(feeder, std::get<Refusal>(read), std::nullopt, out, now);
@@ -162,22 +160,21 @@ Step serve(Feeder &feeder, DialogHandle dialog, std::uint32_t shown, bool again,
     return poll_again_at(now + MOVED_RETRY_MS);
 }
 
-// The path as the system would open it from the working directory, for a person to find it.
-std::string full_path(const char *path) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.lexically_normal().string();
-}
-
-// The folder a file named by `path` is looked for in.
+// The folder a file named by `path` is looked for in (for a folder named as the file, with a
+// separator at its end, the folder it stands in).
 std::string folder_of(const char *path) {
     std::string name = path;
     while (name.size() > 1 && (name.back() == '/' || name.back() == '\\')) {
-        name.pop_back(); // a folder named as the file: the folder it stands in
+        name.pop_back();
     }
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(name, error);
-    return error ? name : absolute.lexically_normal().parent_path().string();
+    const std::string full = full_path(name.c_str());
+    const std::size_t last = full.find_last_of("/\\");
+    if (last == std::string::npos) {
+        return full;
+    }
+    // The root keeps its separator: "/", "C:\\".
+    const bool root = last == 0 || (last == 2 && full[1] == ':');
+    return full.substr(0, root ? last + 1 : last);
 }
 
 // What the tool has loaded, and what it waits for, on the console and in its title.
@@ -209,17 +206,21 @@ void say_start(const RollSource &source, const char *dice_file, SourceSummary su
     set_console_title(title.c_str());
 }
 
-// The whole of the open file, which is left at its start.
-std::string whole_file(std::FILE *stream) {
+// The first bytes of the open file, enough to tell a match record from a dice file (a record
+// says what it is in its first lines), or the whole file; the file is left at its start.
+std::string file_bytes(std::FILE *stream, std::size_t most) {
     std::rewind(stream);
     std::string bytes;
     char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) {
+    for (std::size_t got;
+         bytes.size() < most && (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) {
         bytes.append(buffer, got);
     }
     std::rewind(stream);
     return bytes;
 }
+
+constexpr std::size_t RECORD_HEAD = 64 * 1024;
 
 // Ends at start-up after saying why, waiting for a key when there is a console to wait on, so
 // that a window of its own stays in sight.
@@ -327,11 +328,10 @@ int run_feeder(const CommandLine &command) {
     Feeder feeder;
     feeder.source.dice = std::get<DiceSource>(opened);
     feeder.source.once = command.once;
-    const std::string bytes = whole_file(feeder.source.dice.stream);
-    const SourceSummary summary = summarise(bytes);
-    feeder.source.rolls = summary.rolls;
-    if (record_form(bytes)) {
-        feeder.source.replay = replay_of(dice_file, bytes, command.game);
+    SourceSummary summary{0, 0};
+    if (record_form(file_bytes(feeder.source.dice.stream, RECORD_HEAD))) {
+        feeder.source.replay = replay_of(
+            dice_file, file_bytes(feeder.source.dice.stream, std::string::npos), command.game);
         if (!feeder.source.replay) {
             return refuse_to_start();
         }
@@ -339,11 +339,13 @@ int run_feeder(const CommandLine &command) {
         std::printf("%s is a dice file, not a match record: it has no game %d\n", dice_file,
                     command.game);
         return refuse_to_start();
+    } else {
+        summary = summarise(feeder.source.dice);
+        feeder.source.rolls = summary.rolls;
     }
     if (const char *error = open_desktop()) {
         std::fputs(error, stdout);
-        std::fflush(stdout);
-        return 1;
+        return refuse_to_start();
     }
     say_start(feeder.source, dice_file, summary);
     std::fflush(stdout);

@@ -1,7 +1,5 @@
 #include "feeder/roll_source.h"
 
-#include "feeder/check.h"
-
 namespace {
 
 constexpr char NO_ROLLS[] = "No rolls in dice file";
@@ -25,7 +23,8 @@ Offer offer_from_file(RollSource &source, std::FILE *out) {
     for (;;) {
         if (source.once && !number_ahead(source.dice)) {
             if (!source.gave_any) {
-                return {Offer::What::none, ANY_ROLL, NO_ROLLS};
+                std::fprintf(out, "%s\n", NO_ROLLS);
+                return {Offer::What::end, ANY_ROLL, nullptr, 1};
             }
             say_end(out);
             return {Offer::What::end};
@@ -36,6 +35,7 @@ Offer offer_from_file(RollSource &source, std::FILE *out) {
         }
         started_over = started_over || source.dice.started_over;
         if (!value || (started_over && source.dice.place == first_place)) {
+            source.barren = true;
             return {Offer::What::none, ANY_ROLL, NO_ROLLS};
         }
         if (first_place == 0) {
@@ -46,11 +46,14 @@ Offer offer_from_file(RollSource &source, std::FILE *out) {
                 std::fputs("End of dice file: starting again from its first number\n", out);
             }
             source.held = roll;
+            source.barren = false;
             ++source.roll_place;
             return {Offer::What::roll, *roll};
         }
         // The dialog has no cell for it: say so and click nothing.
-        std::fprintf(out, "Not a roll: %u\n", static_cast<unsigned>(*value));
+        if (!source.barren) {
+            std::fprintf(out, "Not a roll: %u\n", static_cast<unsigned>(*value));
+        }
     }
 }
 
@@ -134,11 +137,32 @@ bool record_done(const MatchReplay &replay) {
 
 } // namespace
 
-SourceSummary summarise(std::string_view bytes) {
+SourceSummary summarise(DiceSource &dice) {
+    std::rewind(dice.stream);
     SourceSummary summary{0, 0};
-    for (const NumberAt &number : read_dice_text(bytes).numbers) {
-        ++(decode_roll(number.value) ? summary.rolls : summary.not_rolls);
+    // The numbers as next_value reads them: runs of digits, anything else between them.
+    bool in_number = false;
+    std::int32_t value = 0;
+    const auto number_ends = [&] {
+        ++(decode_roll(value) ? summary.rolls : summary.not_rolls);
+        in_number = false;
+        value = 0;
+    };
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, dice.stream)) > 0;) {
+        for (std::size_t i = 0; i < got; ++i) {
+            if (is_digit(buffer[i])) {
+                value = append_digit(value, buffer[i] - '0');
+                in_number = true;
+            } else if (in_number) {
+                number_ends();
+            }
+        }
     }
+    if (in_number) {
+        number_ends();
+    }
+    std::rewind(dice.stream);
     return summary;
 }
 

@@ -35,6 +35,7 @@ struct RollSource {
     // The plain file's roll read for a dialog and not yet pressed: the next dialog gets it.
     std::optional<Roll> held;
     bool gave_any = false; // whether a roll has been pressed
+    bool barren = false;   // a whole pass of the plain file found no roll: its numbers said once
     // Where the plain file's roll offered last stands among its rolls: 1 for its first.
     std::int32_t roll_place = 0;
     std::int32_t rolls = 0; // the plain file's rolls, as counted at start-up
@@ -46,8 +47,9 @@ struct SourceSummary {
     std::int32_t not_rolls;
 };
 
-// The summary of a plain dice file's bytes.
-SourceSummary summarise(std::string_view bytes);
+// The summary of a plain dice file, read through once from its start, in little pieces (a file of
+// ten million numbers costs no more memory than one of three); the file is left at its start.
+SourceSummary summarise(DiceSource &dice);
 
 // What the source has for the dialog now.
 struct Offer {
@@ -56,17 +58,20 @@ struct Offer {
         none,       // nothing now, for the reason `why` (a line, without its line end, said once
                     // a dialog; nullptr when the source has said it itself); ask again later
         needs_kind, // which roll depends on the dialog's kind, not yet known
-        end         // the rolls are over (once): enter nothing more
+        end         // the rolls are over (once): enter nothing more, and end with `status`
     };
     What what;
     Roll roll{*Die::of(1), *Die::of(1)};
     const char *why = nullptr;
+    int status = 0;
 };
 
 // The roll for a dialog of `kind` (nothing when its kind is not known yet). From a plain file:
 // the one held, else the file's next, whatever the kind; what happens on the way is written to
-// `out` as it happens (a number that is not a roll: "Not a roll: 70"; the file started again from
-// its first number), and never more than one pass of the file is read. From a match record: for
+// `out` as it happens (a number that is not a roll: "Not a roll: 70", said once while no pass of
+// the file finds a roll; the file started again from its first number), and never more than one
+// pass of the file is read. Once, at the file's end: the end, status 0 when a roll has gone in,
+// else 1 after "No rolls in dice file". From a match record: for
 // an opening roll's dialog the opening roll of the game in play, or, once that has gone in, of
 // the record's next game, whose start is said; for a later roll's dialog the game's next roll;
 // when the record has none, nothing, said once.

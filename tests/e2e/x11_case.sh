@@ -334,7 +334,7 @@ no_usable_display)
     expect_output "X server has no XTEST extension\n"
     ;;
 server_that_dies)
-    # Killed while the feeder is at work: it ends at its next poll, a second later, with a line.
+    # Killed while the feeder is at work: it ends as soon as the connection breaks, with a line.
     start_x
     start_standin stay mapped
     start_feeder '35'

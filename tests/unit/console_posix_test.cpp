@@ -84,3 +84,15 @@ TEST(WaitForKey, ReturnsAtOnceWithoutATerminal) {
     }
     EXPECT_EQ(wait_child(child, 2000ms), 0);
 }
+
+TEST(FullPath, JoinsARelativePathToTheWorkingDirectoryWithoutDotsOrDoubleDots) {
+    char folder[4096];
+    ASSERT_NE(getcwd(folder, sizeof folder), nullptr);
+    const std::string here = folder;
+    const std::string parent = here.substr(0, here.find_last_of('/'));
+    EXPECT_EQ(full_path("dicefile.txt"), here + "/dicefile.txt");
+    EXPECT_EQ(full_path("./rolls/../dicefile.txt"), here + "/dicefile.txt");
+    EXPECT_EQ(full_path("../x.txt"), parent + "/x.txt");
+    EXPECT_EQ(full_path("/tmp//a/./b"), "/tmp/a/b");
+    EXPECT_EQ(full_path("/.."), "/");
+}

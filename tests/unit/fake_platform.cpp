@@ -88,3 +88,6 @@ bool console_is_own() {
 void set_console_title(const char *title) {
     record(std::string("title ") + title);
 }
+std::string full_path(const char *path) {
+    return std::string("/full/") + path;
+}

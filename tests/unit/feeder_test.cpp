@@ -330,3 +330,27 @@ TEST(Replay, OnceEndsWhenTheRecordsLastRollHasGoneIn) {
     EXPECT_EQ(said.substr(said.rfind("Rolled")),
               "Rolled: 55 \nEnd of the record: every roll has gone in\n");
 }
+
+TEST(PollOnce, OnceWithNoRollInTheFileSaysSoAndEndsWithStatusOne) {
+    fake = {};
+    Poller poller("7 70\n", true);
+    dialog_open();
+    poller.poll(0);
+    EXPECT_FALSE(poller.last.go_on);
+    EXPECT_EQ(poller.last.status, 1);
+    EXPECT_EQ(poller.output(), "Not a roll: 7\nNot a roll: 70\nNo rolls in dice file\n");
+}
+
+TEST(Summarise, CountsTheRollsAndTheNumbersThatAreNotAsTheFeederReadsThem) {
+    // Past the size of one piece read, a number cut in two by the pieces' edge.
+    std::string bytes(4095, ' ');
+    bytes += "53 7 123,66\n12x";
+    RollSource source;
+    source.dice = DiceSource{std::tmpfile()};
+    std::fputs(bytes.c_str(), source.dice.stream);
+    const SourceSummary summary = summarise(source.dice);
+    EXPECT_EQ(summary.rolls, 3);
+    EXPECT_EQ(summary.not_rolls, 2);
+    EXPECT_EQ(next_value(source.dice), 53); // left at the start
+    std::fclose(source.dice.stream);
+}

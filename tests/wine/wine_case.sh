@@ -143,7 +143,7 @@ zip_package)
     done
     x86_64-w64-mingw32-objdump -p "$folder/dicefeeder.exe" | grep 'DLL Name' |
         grep -viE 'KERNEL32|USER32|GDI32|msvcrt' && fail "dicefeeder.exe needs a DLL beside Windows' own"
-    # Stripped: no debugging sections, a few hundred KiB.
+    # Stripped: no debugging sections.
     x86_64-w64-mingw32-objdump -h "$folder/dicefeeder.exe" | grep -q '\.debug' &&
         fail "dicefeeder.exe carries its debugging sections"
     # It tells Windows that it works in physical pixels on a scaled display.
