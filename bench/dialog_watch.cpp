@@ -1,0 +1,251 @@
+// Watches a display for the dice dialog and for button presses, for bench/replay.sh: one line per
+// event, each stamped with this process's monotonic clock (milliseconds, the clock the stand-in
+// dialog logs by), in the order they reach it:
+//   mapped T ID X Y W H   a top-level window holding the dialog was mapped: the dialog itself
+//                         (no window manager) or a window manager's frame around it; ID the
+//                         dialog's window, X Y its client area's place on the screen, W H its size
+//   moved T ID X Y        the window manager moved the dialog (its frame): the client area is now
+//                         at X Y
+//   unmapped T ID         the dialog (its frame) went
+//   press T X Y B [ID DX DY DW DH]
+//                         button B was pressed at screen point X Y, by a person or through XTEST;
+//                         while a dialog is on the screen, the last one mapped, and where its
+//                         client area then was and its size (asked once the press is logged)
+//   release T X Y B [...] and released
+// The presses come through the RECORD extension, on a connection of their own; the windows from
+// SubstructureNotify on the root window. Runs until it is killed (SIGTERM): every line is written
+// out at once, so nothing is lost.
+//   dialog_watch LOG
+#include "clock.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/record.h>
+
+#include <poll.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr char TITLE[] = "GNU Backgammon - Dice";
+// Where a recorded device event (an xEvent) holds the pointer's place on the screen.
+constexpr int ROOT_X_OFFSET = 20;
+constexpr int ROOT_Y_OFFSET = 22;
+
+double now_ms() {
+    return wall_seconds() * 1000.0;
+}
+
+// Whether WINDOW's title (its _NET_WM_NAME, else WM_NAME) is exactly the dialog's.
+bool is_dialog(Display *display, Window window) {
+    const Atom net_wm_name = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, net_wm_name, 0, 256, False, utf8, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr && type == utf8) {
+        title.assign(reinterpret_cast<char *>(data), count);
+    } else {
+        char *name = nullptr;
+        if (XFetchName(display, window, &name) && name != nullptr) {
+            title = name;
+            XFree(name);
+        }
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return title == TITLE;
+}
+
+// The dialog's window: TOP itself or one of its children (TOP a frame); None when neither is it.
+Window dialog_in(Display *display, Window top) {
+    if (is_dialog(display, top)) {
+        return top;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    Window found = None;
+    if (XQueryTree(display, top, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && found == None; ++i) {
+            if (is_dialog(display, children[i])) {
+                found = children[i];
+            }
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+// Where WINDOW's client area lies on the screen; false when the window has gone.
+bool screen_place(Display *display, Window window, int &x, int &y) {
+    Window child;
+    return XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+}
+
+// A dialog on the screen, and where its client area was last seen.
+struct Shown {
+    Window dialog;
+    int x;
+    int y;
+};
+
+struct Watch {
+    Display *display;
+    std::FILE *log;
+    // The dialogs on the screen, by the top-level window (a frame, or the dialog itself) that
+    // holds each; and the top-level window of the last one mapped (None when it has gone).
+    std::map<Window, Shown> dialogs;
+    Window last = None;
+};
+
+// An error from a window that went between the event and the question about it: ignored.
+int ignore_error(Display *, XErrorEvent *) {
+    return 0;
+}
+
+void on_window_event(Watch &watch, const XEvent &event) {
+    const double at = now_ms();
+    switch (event.type) {
+    case MapNotify: {
+        const Window top = event.xmap.window;
+        const Window dialog = dialog_in(watch.display, top);
+        XWindowAttributes attributes;
+        int x, y;
+        if (dialog == None || !XGetWindowAttributes(watch.display, dialog, &attributes) ||
+            !screen_place(watch.display, dialog, x, y)) {
+            return;
+        }
+        watch.dialogs[top] = Shown{dialog, x, y};
+        watch.last = top;
+        std::fprintf(watch.log, "mapped %.3f %lu %d %d %d %d\n", at, dialog, x, y, attributes.width,
+                     attributes.height);
+        break;
+    }
+    case ConfigureNotify: {
+        // A change of size or of stacking alone is no move.
+        const auto found = watch.dialogs.find(event.xconfigure.window);
+        int x, y;
+        if (found == watch.dialogs.end() ||
+            !screen_place(watch.display, found->second.dialog, x, y) ||
+            (x == found->second.x && y == found->second.y)) {
+            return;
+        }
+        found->second.x = x;
+        found->second.y = y;
+        std::fprintf(watch.log, "moved %.3f %lu %d %d\n", at, found->second.dialog, x, y);
+        break;
+    }
+    case UnmapNotify:
+    case DestroyNotify: {
+        const Window top =
+            event.type == UnmapNotify ? event.xunmap.window : event.xdestroywindow.window;
+        const auto found = watch.dialogs.find(top);
+        if (found == watch.dialogs.end()) {
+            return;
+        }
+        std::fprintf(watch.log, "unmapped %.3f %lu\n", at, found->second.dialog);
+        watch.dialogs.erase(found);
+        if (top == watch.last) {
+            watch.last = None;
+        }
+        break;
+    }
+    default:
+        return;
+    }
+    std::fflush(watch.log);
+}
+
+void on_recorded(XPointer closure, XRecordInterceptData *data) {
+    auto &watch = *reinterpret_cast<Watch *>(closure);
+    if (data->category == XRecordFromServer && data->data_len * 4 >= sizeof(xEvent)) {
+        const unsigned char *event = data->data;
+        const int type = event[0] & 0x7f;
+        if (type == ButtonPress || type == ButtonRelease) {
+            const double at = now_ms();
+            std::int16_t x, y;
+            std::memcpy(&x, event + ROOT_X_OFFSET, sizeof x);
+            std::memcpy(&y, event + ROOT_Y_OFFSET, sizeof y);
+            std::fprintf(watch.log, "%s %.3f %d %d %d", type == ButtonPress ? "press" : "release",
+                         at, x, y, event[1]);
+            const auto shown = watch.dialogs.find(watch.last);
+            XWindowAttributes attributes;
+            int dialog_x, dialog_y;
+            if (shown != watch.dialogs.end() &&
+                XGetWindowAttributes(watch.display, shown->second.dialog, &attributes) &&
+                screen_place(watch.display, shown->second.dialog, dialog_x, dialog_y)) {
+                std::fprintf(watch.log, " %lu %d %d %d %d", shown->second.dialog, dialog_x,
+                             dialog_y, attributes.width, attributes.height);
+            }
+            std::fputc('\n', watch.log);
+            std::fflush(watch.log);
+        }
+    }
+    XRecordFreeData(data);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: dialog_watch LOG\n");
+        return 2;
+    }
+    std::FILE *log = std::fopen(argv[1], "w");
+    Display *display = XOpenDisplay(nullptr);
+    Display *recording = XOpenDisplay(nullptr);
+    if (log == nullptr || display == nullptr || recording == nullptr) {
+        std::fprintf(stderr, "dialog_watch: can't open %s or the display\n", argv[1]);
+        return 1;
+    }
+    int major, minor;
+    if (!XRecordQueryVersion(display, &major, &minor)) {
+        std::fprintf(stderr, "dialog_watch: the X server has no RECORD extension\n");
+        return 1;
+    }
+    XSetErrorHandler(ignore_error);
+
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XRecordRange *range = XRecordAllocRange();
+    range->device_events.first = ButtonPress;
+    range->device_events.last = ButtonRelease;
+    XRecordClientSpec clients = XRecordAllClients;
+    const XRecordContext context = XRecordCreateContext(display, 0, &clients, 1, &range, 1);
+    XSync(display, False);
+    Watch watch{display, log, {}};
+    if (context == 0 || !XRecordEnableContextAsync(recording, context, on_recorded,
+                                                   reinterpret_cast<XPointer>(&watch))) {
+        std::fprintf(stderr, "dialog_watch: can't record the pointer's buttons\n");
+        return 1;
+    }
+    // Ready: the caller may start what it watches.
+    std::fprintf(log, "watching %.3f\n", now_ms());
+    std::fflush(log);
+
+    pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0},
+                     {ConnectionNumber(recording), POLLIN, 0}};
+    for (;;) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            on_window_event(watch, event);
+        }
+        XRecordProcessReplies(recording);
+        if (poll(fds, 2, -1) < 0) {
+            return 1;
+        }
+    }
+}
