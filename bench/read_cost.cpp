@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <variant>
 
 int main(int argc, char **argv) {
     if (argc != 2) {
@@ -13,8 +14,9 @@ int main(int argc, char **argv) {
         return 2;
     }
     const long requests = std::atol(argv[1]);
-    std::optional<DiceSource> dice = open_dice_source();
-    if (!dice) {
+    std::variant<DiceSource, OpenFailure> opened = open_dice_source();
+    DiceSource *dice = std::get_if<DiceSource>(&opened);
+    if (dice == nullptr) {
         std::fprintf(stderr, "read_cost: no dicefile.txt\n");
         return 1;
     }

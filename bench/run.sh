@@ -2,10 +2,12 @@
 # Measures the X11 build on throwaway Xvfb displays, side by side with the xdotool peer
 # (peer.sh), and prints the results as Markdown:
 #   bash bench/run.sh > bench/results.md
-# IDLE_SECONDS (default 600) sets how long the idle cost is measured. Takes about that long.
+# IDLE_SECONDS (default 600) sets how long the idle cost is measured, LOOKUP_SECONDS (default
+# 30) how long each row of the lookup's cost. Takes about IDLE_SECONDS.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 idle_seconds=${IDLE_SECONDS:-600}
+lookup_seconds=${LOOKUP_SECONDS:-30}
 source "$here/tools/packages.sh"
 need_packages "${BUILD_PACKAGES[@]}" libgtest-dev libpng-dev libx11-dev xvfb openbox x11-utils xdotool >&2
 build=$here/build-bench
@@ -40,36 +42,40 @@ idle_sw0=$(switches "$idle_pid")
 
 # Everything else on a second display.
 start_x
-echo "## Cost of one poll (no dialog on the screen)" >"$work/report"
+echo "## Cost of a window lookup (no dialog on the screen)" >"$work/report"
 {
     echo
-    echo "Microseconds per window lookup: wall time, and CPU time of the looking process."
-    echo "Besides the decoys (mapped, other titles), three unmapped windows carry the dialog's"
-    echo "title. The peer is \`xdotool search --onlyvisible --name '^GNU Backgammon - Dice\$'\`,"
-    echo "one process per lookup as its loop runs it."
+    echo "Microseconds of CPU per lookup, by the kernel's own accounting (the scheduler's"
+    echo "nanoseconds, not ticks), over $lookup_seconds s a row. Besides the decoys (mapped, other"
+    echo "titles), three unmapped windows carry the dialog's title. Ours idles as the tool does: a"
+    echo "wait for the window system's news (a second at the most), then a lookup in its table of"
+    echo "windows; and back to back, the lookup alone. The peer is"
+    echo "\`xdotool search --onlyvisible --name '^GNU Backgammon - Dice\$'\`, once a second."
     echo
-    echo "| desktop | decoys | ours wall | ours CPU | peer wall | peer CPU | peer / ours (CPU) |"
-    echo "|---|---:|---:|---:|---:|---:|---:|"
+    echo "| desktop | decoys | our lookups | ours, idling | ours, back to back | peer lookups | peer | peer / ours idling |"
+    echo "|---|---:|---:|---:|---:|---:|---:|---:|"
 } >>"$work/report"
 poll_rows() {
-    for decoys in 0 10 100 1000; do
-        "$build/bench/poll_cost" "$decoys" 200 | awk -v desk="$1" \
-            '{ printf "| %s | %d | %.0f | %.0f | %.0f | %.0f | %.0fx |\n", desk, $1, $2, $3, $4, $5, $5 / $3 }'
+    for decoys in 100 300 1000; do
+        "$build/bench/poll_cost" "$decoys" "$lookup_seconds" | awk -v desk="$1" \
+            '{ printf "| %s | %d | %d | %.1f | %.2f | %d | %.0f | %.0fx |\n", desk, $1, $2, $3, $4, $5, $6, $6 / $3 }'
     done
 }
 poll_rows "no window manager" >>"$work/report"
 {
     echo
-    echo "## Reading the dialog and finding its grid"
+    echo "## A roll into a maximised dialog"
     echo
     echo "Microseconds per round, 500 rounds, for a 1000 x 600 dialog drawn as a maximised one"
-    echo "(cells of 140 x 70, black dice): the client area's pixels in one GetImage request, then"
-    echo "the search for the 6 x 6 grid. CPU of the reading process, split in two, and of Xvfb."
+    echo "(cells of 140 x 70, black dice): the client area's pixels (through shared memory where"
+    echo "the server offers it), the search for the 6 x 6 grid and the dialog's kind, and the"
+    echo "guarded click (a server grab, the checks, the pointer there, press, release, back). CPU"
+    echo "of the process, and of Xvfb."
     echo
-    echo "| wall | CPU, read | CPU, search | CPU, read + search | Xvfb CPU |"
-    echo "|---:|---:|---:|---:|---:|"
+    echo "| wall | CPU, read | CPU, search | CPU, click | CPU, all | Xvfb CPU |"
+    echo "|---:|---:|---:|---:|---:|---:|"
     "$build/bench/grid_cost" 500 "$xvfb_pid" |
-        awk '{ printf "| %d | %d | %d | %d | %d |\n", $1, $2, $3, $2 + $3, $4 }'
+        awk '{ printf "| %d | %d | %d | %d | %d | %d |\n", $1, $2, $3, $4, $2 + $3 + $4, $5 }'
 } >>"$work/report"
 start_window_manager
 poll_rows "openbox" >>"$work/report"
@@ -98,7 +104,7 @@ clicks_of() {
     wait "$poller_pid" "$standin_pid" 2>/dev/null || true
 }
 # A dialog that reopens 0 to 1 s after each click appears at random moments of the poll.
-clicks_of ours_random random 40 "$feeder"
+clicks_of ours_random random 100 "$feeder"
 clicks_of peer_random random 40 bash "$here/bench/peer.sh"
 # A dialog that stays open: the pointer comes in, clicks and goes back out.
 clicks_of ours_stay stay 20 "$feeder"
@@ -128,7 +134,8 @@ peer_excursion=$(excursion "$work/clicks_peer_stay")
     echo "## From the dialog's appearance to the click"
     echo
     echo "The stand-in dialog closes after each click and reopens 0 to 1 s later, at a random"
-    echo "moment of the poll; milliseconds from its MapNotify to the ButtonPress it receives."
+    echo "moment; milliseconds from its MapNotify to the ButtonPress it receives (ours 100 times,"
+    echo "the peer 40)."
     echo
     echo "| poller | appearances | min | median | max |"
     echo "|---|---:|---:|---:|---:|"
@@ -199,9 +206,9 @@ peer_cpu=$(awk 'NR == 2 { split($1, u, "m"); split($2, s, "m"); print 60 * u[1] 
     echo
     echo "## Idle cost"
     echo
-    echo "Polling with no dialog, on a display of their own: ours for $idle_elapsed s, the peer for"
-    echo "$idle_seconds s. Each of our polls wakes once from its sleep and waits briefly for two or"
-    echo "three X replies; each wait counts as a voluntary context switch."
+    echo "Waiting with no dialog, on a display of their own: ours for $idle_elapsed s, the peer for"
+    echo "$idle_seconds s. Ours wakes once a second from its wait for the window system's news and"
+    echo "looks in its table of windows, asking the server nothing."
     echo
     echo "| poller | CPU seconds | voluntary context switches per second |"
     echo "|---|---:|---:|"
