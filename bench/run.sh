@@ -45,23 +45,27 @@ start_x
 echo "## Cost of a window lookup (no dialog on the screen)" >"$work/report"
 {
     echo
-    echo "Microseconds of CPU per lookup, by the kernel's own accounting (the scheduler's"
-    echo "nanoseconds, not ticks), over $lookup_seconds s a row. Besides the decoys (mapped, other"
-    echo "titles), three unmapped windows carry the dialog's title. Ours idles as the tool does: a"
+    echo "CPU per lookup in microseconds, and in all, by the kernel's own accounting (the"
+    echo "scheduler's nanoseconds, not ticks), over $lookup_seconds s a row; under a window manager"
+    echo "a lookup follows each piece of news, as it frames the windows: more lookups, each cheaper."
+    echo "Besides the decoys (mapped, other titles), three unmapped windows carry the dialog's title. Ours idles as the tool does: a"
     echo "wait for the window system's news (a second at the most), then a lookup in its table of"
     echo "windows; and back to back, the lookup alone. The peer is"
     echo "\`xdotool search --onlyvisible --name '^GNU Backgammon - Dice\$'\`, once a second."
     echo
-    echo "| desktop | decoys | our lookups | ours, idling | ours, back to back | peer lookups | peer | peer / ours idling |"
-    echo "|---|---:|---:|---:|---:|---:|---:|---:|"
+    echo "| desktop | decoys | our lookups | ours, in all | ours, each | ours, back to back | peer lookups | peer, in all | peer, each | each: peer / ours |"
+    echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 } >>"$work/report"
 poll_rows() {
     for decoys in 100 300 1000; do
         "$build/bench/poll_cost" "$decoys" "$lookup_seconds" | awk -v desk="$1" \
-            '{ printf "| %s | %d | %d | %.1f | %.2f | %d | %.0f | %.0fx |\n", desk, $1, $2, $3, $4, $5, $6, $6 / $3 }'
+            '{ printf "| %s | %d | %d | %.1f ms | %.1f | %.2f | %d | %.0f ms | %.0f | %.0fx |\n",
+                      desk, $1, $2, $2 * $3 / 1000, $3, $4, $5, $5 * $6 / 1000, $6, $6 / $3 }'
     done
 }
 poll_rows "no window manager" >>"$work/report"
+start_window_manager
+poll_rows "openbox" >>"$work/report"
 {
     echo
     echo "## A roll into a maximised dialog"
@@ -77,8 +81,6 @@ poll_rows "no window manager" >>"$work/report"
     "$build/bench/grid_cost" 500 "$xvfb_pid" |
         awk '{ printf "| %d | %d | %d | %d | %d | %d |\n", $1, $2, $3, $4, $2 + $3 + $4, $5 }'
 } >>"$work/report"
-start_window_manager
-poll_rows "openbox" >>"$work/report"
 
 # Latency and pointer excursion, on a fresh display without a window manager (openbox's
 # click-to-focus grab holds pointer events back until it lets them through, which would blur
