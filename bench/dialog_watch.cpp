@@ -9,8 +9,9 @@
 //   unmapped T ID         the dialog (its frame) went
 //   press T X Y B [ID DX DY DW DH]
 //                         button B was pressed at screen point X Y, by a person or through XTEST;
-//                         while a dialog is on the screen, the last one mapped, and where its
-//                         client area then was and its size (asked once the press is logged)
+//                         while a dialog is on the screen, the last one mapped, and its client
+//                         area as the lines before tell (a press reaches this process a moment
+//                         late: the dialog may have gone from the server by then)
 //   release T X Y B [...] and released
 // The presses come through the RECORD extension, on a connection of their own; the windows from
 // SubstructureNotify on the root window. Runs until it is killed (SIGTERM): every line is written
@@ -95,11 +96,13 @@ bool screen_place(Display *display, Window window, int &x, int &y) {
     return XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
 }
 
-// A dialog on the screen, and where its client area was last seen.
+// A dialog on the screen, and its client area as last seen.
 struct Shown {
     Window dialog;
     int x;
     int y;
+    int width;
+    int height;
 };
 
 struct Watch {
@@ -128,24 +131,31 @@ void on_window_event(Watch &watch, const XEvent &event) {
             !screen_place(watch.display, dialog, x, y)) {
             return;
         }
-        watch.dialogs[top] = Shown{dialog, x, y};
+        watch.dialogs[top] = Shown{dialog, x, y, attributes.width, attributes.height};
         watch.last = top;
         std::fprintf(watch.log, "mapped %.3f %lu %d %d %d %d\n", at, dialog, x, y, attributes.width,
                      attributes.height);
         break;
     }
     case ConfigureNotify: {
-        // A change of size or of stacking alone is no move.
+        // Its size is kept; a change of size or of stacking alone is no move.
         const auto found = watch.dialogs.find(event.xconfigure.window);
-        int x, y;
-        if (found == watch.dialogs.end() ||
-            !screen_place(watch.display, found->second.dialog, x, y) ||
-            (x == found->second.x && y == found->second.y)) {
+        if (found == watch.dialogs.end()) {
             return;
         }
-        found->second.x = x;
-        found->second.y = y;
-        std::fprintf(watch.log, "moved %.3f %lu %d %d\n", at, found->second.dialog, x, y);
+        Shown &shown = found->second;
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(watch.display, shown.dialog, &attributes)) {
+            shown.width = attributes.width;
+            shown.height = attributes.height;
+        }
+        int x, y;
+        if (!screen_place(watch.display, shown.dialog, x, y) || (x == shown.x && y == shown.y)) {
+            return;
+        }
+        shown.x = x;
+        shown.y = y;
+        std::fprintf(watch.log, "moved %.3f %lu %d %d\n", at, shown.dialog, x, y);
         break;
     }
     case UnmapNotify:
@@ -181,14 +191,11 @@ void on_recorded(XPointer closure, XRecordInterceptData *data) {
             std::memcpy(&y, event + ROOT_Y_OFFSET, sizeof y);
             std::fprintf(watch.log, "%s %.3f %d %d %d", type == ButtonPress ? "press" : "release",
                          at, x, y, event[1]);
-            const auto shown = watch.dialogs.find(watch.last);
-            XWindowAttributes attributes;
-            int dialog_x, dialog_y;
-            if (shown != watch.dialogs.end() &&
-                XGetWindowAttributes(watch.display, shown->second.dialog, &attributes) &&
-                screen_place(watch.display, shown->second.dialog, dialog_x, dialog_y)) {
-                std::fprintf(watch.log, " %lu %d %d %d %d", shown->second.dialog, dialog_x,
-                             dialog_y, attributes.width, attributes.height);
+            const auto found = watch.dialogs.find(watch.last);
+            if (found != watch.dialogs.end()) {
+                const Shown &shown = found->second;
+                std::fprintf(watch.log, " %lu %d %d %d %d", shown.dialog, shown.x, shown.y,
+                             shown.width, shown.height);
             }
             std::fputc('\n', watch.log);
             std::fflush(watch.log);

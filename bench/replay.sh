@@ -177,7 +177,7 @@ rolls_of() {
 # to the next press: "presses | min | median | max"; then, under a window manager (DISPLAY
 # weston), how many dialogs it moved after mapping them, the median and largest delay of that
 # move, and how many presses came before their dialog's move ("no window manager" on xvfb); and
-# how many presses fell outside the dialog where it then was.
+# how many presses fell outside the dialog where dialog_watch last saw it.
 latency() {
     local display=$1
     shift
@@ -303,7 +303,7 @@ paragraph "Milliseconds, on one clock: for the real gnubg, \`bench/dialog_watch\
     "\`random\`: it opens again 0 to 1 s after each click), its own log. \"Moved\": dialogs" \
     "the window manager moved after mapping them (weston maps each at (0, 0) first), and the" \
     "delay of that move; \"early\": presses before their dialog's move; \"outside\": presses" \
-    "outside the dialog where it was when the press was seen."
+    "outside the dialog where dialog_watch last saw it."
 echo "| dialog | presses | min | median | max | moved | move, median | move, max | early |" \
     "outside |"
 echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
