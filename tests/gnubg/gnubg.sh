@@ -48,11 +48,17 @@ gnubg_running() {
 }
 
 # gnubg_last_words: why gnubg ended, from what it wrote on its terminal: the X error it reports
-# (GTK ends a program at one), or its last lines; on one line.
+# (GTK ends a program at one), or its last lines; on one line. Under weston, gnubg 1.07 ends
+# with BadWindow from a QueryPointer (request 38) when its dice dialog is clicked before weston
+# has moved the dialog to its place: seen with clicks made as soon as a dialog shows, by the
+# feeder or by xdotool; never on Xvfb, nor after the move.
 gnubg_last_words() {
     local text
     text=$(sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g; s/\r//g' "$work/gnubg.log" | grep -v '^ *$')
     { grep -E "error was|Details:" <<<"$text" || tail -n 3 <<<"$text"; } | tr -s ' \n' ' '
+    if grep -q 'request_code 38 ' <<<"$text" && [ -d "$work/xdg" ]; then
+        echo "(the dice dialog clicked before weston moved it to its place?)"
+    fi
 }
 
 # wait_for_gnubg_idle SECONDS: until gnubg's main thread has slept, using no processor time, for
