@@ -324,6 +324,11 @@ void view_window(DialogHandle handle, WindowView &view) {
         BOOL composes = FALSE;
         view.composes = later.composition_enabled != nullptr &&
                         later.composition_enabled(&composes) == S_OK && composes;
+        RECT outer;
+        if (GetWindowRect(window, &outer)) {
+            view.frame = rect_of(outer); // a top-level window has its frame drawn by itself
+        }
+        view.framed = false;
         view.state = IsWindow(window) ? WindowView::State::shown : WindowView::State::gone;
     }
     leave_space(space);

@@ -45,7 +45,8 @@ enum class Refusal {
     off_screen, // the same, where the screen's edge cuts the dialog off
     no_grid,    // the dialog's picture shows no dice grid
     unclear,    // the grid is in view, but not whether it asks for the opening roll
-    stuck       // the pointer can't be put on the roll's cell
+    stuck,      // the pointer can't be put on the roll's cell
+    unplaced    // the dialog may not have been put in its place yet (awaiting_placement)
 };
 
 // What the dialog shows, read from its pixels: where its client area was, its grid, which roll it
@@ -70,6 +71,12 @@ struct Aim {
     Cell cell;
 };
 std::variant<Aim, Refusal> aim_roll(const WindowView &view, const DialogShown &shown, Roll roll);
+
+// Whether the dialog, as `view` shows it, may not have been placed yet: it sits in a window
+// manager's frame at the screen's top-left corner, where a compositor that places windows itself
+// (weston, for its X windows) shows every new one before it moves it to its place. A click then may
+// reach the program while it is being moved, which GNU Backgammon 1.07 can end on.
+bool awaiting_placement(const WindowView &view);
 
 // Clicks the aim's point as one guarded step (click_window): only while the dialog's client area
 // is still where it was read, and a click there reaches it.

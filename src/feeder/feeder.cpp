@@ -38,6 +38,7 @@ const char *waits_because(Refusal refusal) {
         return "the pointer can't be put on its cell";
     case Refusal::gone:
     case Refusal::undrawn:
+    case Refusal::unplaced:
     case Refusal::lost:
         break;
     }
@@ -47,7 +48,7 @@ const char *waits_because(Refusal refusal) {
 // Whether the reason may come from a dialog caught drawing itself, soon to pass.
 bool while_drawing(Refusal refusal) {
     return refusal == Refusal::undrawn || refusal == Refusal::no_grid ||
-           refusal == Refusal::unclear;
+           refusal == Refusal::unclear || refusal == Refusal::unplaced;
 }
 
 // The roll waits for a try that can press it, and says why once; a dialog drawing itself is
@@ -136,6 +137,17 @@ Step serve(Feeder &feeder, DialogHandle dialog, std::uint32_t shown, bool again,
         }
         if (!seen) {
             return refuse(feeder, std::get<Refusal>(read), roll, out, now);
+        }
+        feeder.placing = feeder.placing || awaiting_placement(feeder.view);
+        const Millis age = now - feeder.shown_at;
+        if (feeder.placing && age < PLACE_MS &&
+            (awaiting_placement(feeder.view) || age < PLACED_MS)) {
+            // Its move is news, which wakes the loop; once moved, the moment is known.
+            Step step = refuse(feeder, Refusal::unplaced, roll, out, now);
+            if (!awaiting_placement(feeder.view)) {
+                step.wake_at = std::min(step.wake_at, feeder.shown_at + PLACED_MS);
+            }
+            return step;
         }
         const std::variant<Aim, Refusal> aim = aim_roll(feeder.view, *seen, roll);
         if (const Refusal *refusal = std::get_if<Refusal>(&aim)) {
@@ -302,6 +314,7 @@ Step poll_once(Feeder &feeder, std::FILE *out, Millis now) {
         feeder.dialog = search.window;
         feeder.shown = search.shown;
         feeder.shown_at = now;
+        feeder.placing = false;
         feeder.last.reset();
         feeder.retry = 0;
         feeder.said_none = nullptr;

@@ -25,6 +25,13 @@ inline constexpr Millis DRAW_RETRY_MS = 8;
 // How long a dialog may show no grid, or not which roll it asks for, before the roll says so: it
 // may be drawing itself. A dialog newly shown is read again soon for any reason in that time.
 inline constexpr Millis SETTLE_MS = 1000;
+// A dialog newly shown that may not have been put in its place yet (awaiting_placement) is shown
+// by a compositor that places windows itself, and is moved by it within a few hundred
+// milliseconds, a second on a busy machine. It is clicked once it has been moved and PLACED_MS
+// have passed since it was shown (GNU Backgammon 1.07 under weston can end on a click sooner,
+// even after the move), or, left where it is, once PLACE_MS have.
+inline constexpr Millis PLACED_MS = 400;
+inline constexpr Millis PLACE_MS = 1500;
 // How many times one poll reads the dialog again when it moved between its reading and the
 // press, and how long it then waits before trying again.
 inline constexpr int MOVED_TRIES = 3;
@@ -48,6 +55,7 @@ struct Feeder {
     std::optional<DialogHandle> dialog;
     std::uint32_t shown = 0;
     Millis shown_at = 0;             // when this appearance was first seen
+    bool placing = false;            // it was seen where a compositor shows what it will place
     std::optional<Refusal> last;     // why the roll waited at the last try
     Millis last_since = 0;           // since when it has waited for that reason
     std::optional<Refusal> said;     // why it waits, as last said

@@ -354,3 +354,32 @@ TEST(Summarise, CountsTheRollsAndTheNumbersThatAreNotAsTheFeederReadsThem) {
     EXPECT_EQ(next_value(source.dice), 53); // left at the start
     std::fclose(source.dice.stream);
 }
+
+TEST(PollOnce, ADialogInAFrameAtTheScreensCornerWaitsToBePlacedThenGoesIn) {
+    for (const bool moves : {true, false}) {
+        fake = {};
+        Poller poller("53 64\n");
+        dialog_open(false);
+        fake.view.framed = true;
+        fake.view.frame = {0, 0, 525, 373}; // where weston shows a new window's frame first
+        Millis now = 0;
+        EXPECT_EQ(poller.poll(now), DRAW_RETRY_MS);
+        now += poller.poll(now + DRAW_RETRY_MS) + DRAW_RETRY_MS;
+        EXPECT_TRUE(fake_presses().empty());
+        if (moves) {
+            fake.view.frame = {300, 200, 525, 373}; // put in its place, and given a moment more
+            while (fake_presses().empty() && now < 2 * PLACE_MS) {
+                now += poller.poll(now);
+            }
+            EXPECT_GE(now, PLACED_MS);
+            EXPECT_LT(now, PLACE_MS);
+        } else {
+            while (fake_presses().empty() && now < 2 * PLACE_MS) {
+                now += poller.poll(now); // left where it was: clicked there after a while
+            }
+            EXPECT_GE(now, PLACE_MS);
+        }
+        EXPECT_EQ(fake_presses().size(), 1u) << moves;
+        EXPECT_EQ(poller.output(), "Rolled: 53 \n") << moves;
+    }
+}

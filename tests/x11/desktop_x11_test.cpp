@@ -224,6 +224,10 @@ TEST_F(UnderWindowManager, FindsTheClientInsideAWindowManagersFrame) {
     EXPECT_EQ(view.area.height, 320);
     // Nothing above the frame; the frame itself is not above the client.
     EXPECT_TRUE(view.above.empty());
+    EXPECT_TRUE(view.framed);
+    EXPECT_EQ(view.frame.x, 300);
+    EXPECT_EQ(view.frame.y, 200);
+    EXPECT_EQ(view.frame.width, 610);
     // A click on the frame's own border reaches the frame, not the dialog.
     EXPECT_EQ(click_window(client, view.area, {302, 210}), ClickOutcome::other);
     EXPECT_EQ(click_window(client, view.area, {305, 220}), ClickOutcome::pressed);
@@ -363,6 +367,8 @@ TEST_F(DesktopX11, ReadsTheDialogsPixelsAtAnyDepthAndAimsAtTheRollsCell) {
     EXPECT_EQ(view.screen.height, DisplayHeight(own, DefaultScreen(own)));
     EXPECT_FALSE(view.composes);
     EXPECT_TRUE(view.above.empty());
+    EXPECT_FALSE(view.framed);
+    EXPECT_EQ(view.frame.x, 200);
     if (!true_colour()) {
         // Another visual class: no pixels, and no click without them.
         EXPECT_TRUE(view.pixels.empty());
