@@ -15,6 +15,8 @@ namespace {
 constexpr int CELLS = 6;
 // The smallest cell side, in pixels, taken for a dice cell.
 constexpr std::int32_t MIN_CELL = 6;
+// Every how many pixel rows the columns are looked for.
+constexpr std::int32_t ROW_STEP = 2;
 // How many pixels two cells' sides, or two gaps, may differ by.
 constexpr std::int32_t SLACK = 1;
 // How much of a cell's width, in percent, a pixel row that crosses it covers at the least
@@ -107,11 +109,12 @@ struct Search {
         }
     }
 
-    // The six column spans that the most pixel rows show as six evenly spaced runs.
+    // The six column spans that the most pixel rows show as six evenly spaced runs. Every other
+    // pixel row is asked: a cell's height holds half its side's worth of votes.
     std::optional<Spans> columns() const {
         std::map<SpansKey, std::int32_t> votes;
         std::vector<Span> found;
-        for (std::int32_t y = 0; y < picture.height; ++y) {
+        for (std::int32_t y = 0; y < picture.height; y += ROW_STEP) {
             runs(y, found);
             for (std::size_t i = 0; i + CELLS <= found.size(); ++i) {
                 if (!evenly_spaced(&found[i])) {
@@ -128,7 +131,7 @@ struct Search {
         const auto best =
             std::max_element(votes.begin(), votes.end(),
                              [](const auto &a, const auto &b) { return a.second < b.second; });
-        if (best == votes.end() || best->second < MIN_CELL) {
+        if (best == votes.end() || best->second < MIN_CELL / ROW_STEP) {
             return std::nullopt;
         }
         Spans spans;

@@ -27,11 +27,11 @@ inline constexpr Millis DRAW_RETRY_MS = 8;
 inline constexpr Millis SETTLE_MS = 1000;
 // A dialog newly shown that may not have been put in its place yet (awaiting_placement) is shown
 // by a compositor that places windows itself, and is moved by it within a few hundred
-// milliseconds, a second on a busy machine. It is clicked once it has been moved and PLACED_MS
+// milliseconds, two seconds at times. It is clicked once it has been moved and PLACED_MS
 // have passed since it was shown (GNU Backgammon 1.07 under weston can end on a click sooner,
 // even after the move), or, left where it is, once PLACE_MS have.
 inline constexpr Millis PLACED_MS = 400;
-inline constexpr Millis PLACE_MS = 1500;
+inline constexpr Millis PLACE_MS = 3000;
 // How many times one poll reads the dialog again when it moved between its reading and the
 // press, and how long it then waits before trying again.
 inline constexpr int MOVED_TRIES = 3;
