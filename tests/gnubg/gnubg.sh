@@ -15,13 +15,15 @@ set cube use off\nset warning stop off\n'
 # start_gnubg RC_LINES: gnubg with a home of its own under the work directory, whose
 # ~/.gnubg/gnubgrc holds RC_LINES (printf %b); gnubg runs them at start-up. It takes further
 # commands only from a terminal: script gives it one, fed by a pipe that this shell holds open on
-# descriptor 7 for gnubg_command. Its console goes to gnubg.log in the work directory.
+# descriptor 7 for gnubg_command. Its console goes to gnubg.log in the work directory. script runs
+# the command with $SHELL, or sh when that is unset (as under CI), which forks for it unless told
+# to exec: gnubg must be script's own child for gnubg_running and stop_gnubg.
 start_gnubg() {
     mkdir -p "$work/home/.gnubg"
     printf '%b' "$1" >"$work/home/.gnubg/gnubgrc"
     mkfifo "$work/gnubg.in"
     exec 7<>"$work/gnubg.in"
-    HOME="$work/home" script -qfc "$gnubg_program -q" /dev/null <"$work/gnubg.in" \
+    HOME="$work/home" script -qfc "exec $gnubg_program -q" /dev/null <"$work/gnubg.in" \
         >"$work/gnubg.log" 2>&1 &
     gnubg_script=$!
     pids+=("$gnubg_script")
