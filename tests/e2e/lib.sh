@@ -167,6 +167,7 @@ click_cycle() {
     before=$(grep -c '^pointer' "$work/clicks" || true)
     start_feeder '35\n13\n66\n'
     wait_for "$work/clicks" '^pointer' $((before + 4)) "$patience"
+    wait_for "$work/out" '^Rolled' 4 "$patience"
     stop_feeder
     start_up_line "$work/run/dicefile.txt" '3 rolls'
     expect_lines 'Rolled: 35 ' 'Rolled: 31 ' 'Rolled: 66 ' \
@@ -182,6 +183,7 @@ click_cycle() {
 again_into_open_dialog() {
     start_feeder '21 64'
     wait_for "$work/clicks" '^release' 3 "$patience"
+    wait_for "$work/out" '^Roll 21 again' 2 "$patience"
     stop_feeder
     local again='Roll 21 again: the dialog did not take the click'
     expect_lines 'Rolled: 21 ' "$again" "$again"
@@ -216,6 +218,7 @@ passed_over() {
     grep -q '^press' "$work/clicks" && fail "a dialog not in view was clicked"
     show_standin
     wait_for "$work/clicks" '^release' 1 "$patience"
+    wait_for "$work/out" '^Rolled' 3 "$patience"
     stop_feeder
     # The presses of both, in the order they came (the stand-ins' clocks are the machine's).
     local pressed printed

@@ -311,11 +311,11 @@ started_elsewhere)
     (cd "$work/app" && exec wine ./dicefeeder.exe >"$work/out") &
     feeder_pid=$!
     pids+=("$feeder_pid")
-    wait_for "$work/clicks" '^release' 1 "$patience"
+    wait_for "$work/out" '^Rolled' 1 "$patience"
     stop_feeder
     expect_lines 'Rolled: 66 '
     start_feeder '21\n'
-    wait_for "$work/clicks" '^release' 2 "$patience"
+    wait_for "$work/out" '^Rolled' 1 "$patience"
     stop_feeder
     expect_lines 'Rolled: 21 '
     expect_cells '6 6\n2 1'
