@@ -13,7 +13,7 @@ source "$here/tools/packages.sh"
 # Xvfb and on a headless weston through Xwayland.
 need_packages "${BUILD_PACKAGES[@]}" libgtest-dev libpng-dev libx11-dev xvfb openbox x11-utils \
     dpkg-dev clang libclang-rt-14-dev clang-format picom xcompmgr g++-mingw-w64-x86-64 wine \
-    wine64 gnubg xdotool imagemagick weston xwayland
+    wine64 gnubg xdotool imagemagick weston xwayland libxtst-dev
 
 # Every source as clang-format has it (in a git checkout).
 if sources=$(cd "$here" && git ls-files '*.cpp' '*.h' 2>/dev/null) && [ -n "$sources" ]; then

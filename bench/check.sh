@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The benchmark's bounds, checked on every test run: each case measures on a throwaway display
+# and fails when the figure passes its bound.
+#   check.sh CASE BUILD_DIR
+# lookup: with 300 other windows, over 30 s, a lookup at least 50 times cheaper in CPU than
+#         xdotool's search;
+# roll: a roll into a maximised (1000 x 600) dialog, read, searched and clicked, at most 2 ms of
+#       CPU (the median of three runs of 200);
+# replay: the real program's match on the feeder's dice at most 3 times as long as on its own
+#         dice file without animation, 1.15 times with its default animation; the records the
+#         same (bench/replay.sh).
+set -euo pipefail
+case_name=$1
+build=$2
+here=$(cd "$(dirname "$0")/.." && pwd)
+source "$here/tests/e2e/lib.sh"
+
+case "$case_name" in
+lookup)
+    start_x
+    read -r _ lookups ours _ peer_lookups peer < <("$build/bench/poll_cost" 300 30)
+    echo "300 other windows, 30 s: $lookups lookups at $ours us of CPU each;" \
+        "xdotool: $peer_lookups at $peer us"
+    awk -v o="$ours" -v p="$peer" 'BEGIN { exit !(p >= 50 * o) }' ||
+        fail "a lookup is only $(awk -v o="$ours" -v p="$peer" 'BEGIN { printf "%.0f", p / o }')x cheaper"
+    ;;
+roll)
+    start_x
+    runs=()
+    for _ in 1 2 3; do
+        read -r _ read search click _ < <("$build/bench/grid_cost" 200)
+        runs+=("$((read + search + click))")
+        echo "read $read us, search $search us, click $click us"
+    done
+    median=$(printf '%s\n' "${runs[@]}" | sort -n | sed -n 2p)
+    echo "a roll: $median us of CPU (the median of three runs)"
+    [ "$median" -le 2000 ] || fail "a roll into a maximised dialog took $median us of CPU"
+    ;;
+replay)
+    BUILD_DIR=$build FEEDER=$build/dicefeeder bash "$here/bench/replay.sh" >"$work/replay.md" ||
+        { cat "$work/replay.md"; fail "the match on the feeder's dice did not end as on gnubg's"; }
+    cat "$work/replay.md"
+    # "| none | 0.9 | 2.0 | 2.20x | the same ... |"
+    awk -F' *[|] *' '$2 == "none" { r = $5 + 0; print "no animation: " r "x"; if (r > 3) bad = 1; seen++ }
+                     $2 == "default" { r = $5 + 0; print "default animation: " r "x"; if (r > 1.15) bad = 1; seen++ }
+                     END { exit bad || seen != 2 }' "$work/replay.md" ||
+        fail "the feeder's match took too long against gnubg's own dice"
+    grep -q 'Xwayland.*the same .* rolls and moves' <(tr '\n' ' ' <"$work/replay.md") ||
+        fail "under weston the record was not the same"
+    ;;
+*)
+    fail "no such case"
+    ;;
+esac
+echo "ok ($case_name)"
