@@ -46,9 +46,10 @@
 //                        by --cover-until FILE exists
 //   --ignore-clicks N    the first N clicks do not close it (close, random, reopen)
 //   --appearances N      it is shown N times in all, then no more (close, random, reopen)
-//   --moves N            each time it is shown, it moves N times (-1: without end), every
-//   --every MS           MS milliseconds (40), by DX,DY from where it was shown and back again,
-//   --by DX,DY           in turn (37,23), as a compositor that places a new window moves it
+//   --moves N            each time it is shown, it moves N times (-1: without end), the first
+//   --every MS           the moment it is shown (racing a reader's look and click), then every
+//   --by DX,DY           MS milliseconds (40), by DX,DY from where it was shown and back again,
+//                        in turn (37,23), as a compositor that places a new window moves it
 #include "standin_look.h"
 
 #include <X11/Xatom.h>
@@ -331,7 +332,7 @@ int main(int argc, char **argv) {
                 log_line("mapped " + local_ms());
                 if (args.moves != 0) {
                     moves_left = args.moves;
-                    move_at = Clock::now() + std::chrono::milliseconds(args.every_ms);
+                    move_at = Clock::now();
                     away = false;
                 }
                 if (mode == "iconified" && !iconified) {

@@ -90,11 +90,12 @@ served_at_once)
     served_at_once
     ;;
 dialog_that_moves_once | dialog_that_keeps_moving)
-    # A dialog that moves once 30 ms after it is shown, as a compositor places a new window; or
-    # every 40 ms without end. Every press lands in the cell of the roll printed for it.
+    # A dialog that moves once the moment it is shown, as a compositor places a new window, so
+    # that the move races the feeder's look and press; or then every 40 ms without end. Every
+    # press lands in the cell of the roll printed for it.
     start_x
     if [ "$case_name" = dialog_that_moves_once ]; then
-        start_standin reopen mapped --moves 1 --every 30
+        start_standin reopen mapped --moves 1
     else
         start_standin reopen mapped --moves -1 --every 40
     fi
