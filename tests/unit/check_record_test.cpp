@@ -1,5 +1,8 @@
 #include "feeder/check_record.h"
 
+#include "gnubg_records.h"
+#include "written.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,60 +11,6 @@
 #include <utility>
 
 namespace {
-
-// resign.mat as GNU Backgammon 1.07 wrote it (tests/unit/records/make_records.sh): a 3-point
-// match whose first game ends with a roll not yet moved and a resignation, and whose second stops
-// at a roll not yet moved, the file's last line, with no line end.
-constexpr std::string_view RESIGN_MAT = R"rec(; [EventDate "2026.12.13"]
-
- 3 point match
-
- Game 1
- gnubg : 0                      root : 0
-  1) 21: 13/11 6/5               41: 24/20* 24/23 
-  2) 32: 25/22 13/11             65: 20/15 15/9 
-  3) 31: 24/21 22/21             32: 
-      Wins 1 point
-
- Game 2
- gnubg : 1                      root : 0
-  1)                             61: 13/7 8/7 
-  2) 53: 8/3 6/3                 61: 13/7 6/5 
-  3) 66: )rec";
-
-// money.sgf from the same script, its statistics (GS) taken out: a money session of three games,
-// the last left unfinished.
-constexpr std::string_view MONEY_SGF =
-    R"rec((;FF[4]GM[6]CA[UTF-8]AP[GNU Backgammon:1.07.001]MI[length:0][game:0][ws:0][bs:0]PW[gnubg]PB[root]DT[2026-12-13]RE[W+4R]
-;W[41mixw]
-;B[65aggl]
-;W[21ighg]
-;B[44lplpptpt]
-;W[double]
-;B[double]
-;W[double])
-(;FF[4]GM[6]CA[UTF-8]AP[GNU Backgammon:1.07.001]MI[length:0][game:1][ws:4][bs:0]PW[gnubg]PB[root]RE[B+1]
-;W[63xrmj]
-;B[61lrqr]
-;W[11yxxwfefe]
-;B[double]
-;W[drop])
-(;FF[4]GM[6]CA[UTF-8]AP[GNU Backgammon:1.07.001]MI[length:0][game:2][ws:4][bs:1]PW[gnubg]PB[root]
-;B[53qvsv]
-;W[11hghgfefe]
-;B[33adadqtqt]
-;W[42miig]
-;B[32loln])
-)rec";
-
-// What a stream written to holds, from its start; closes it.
-std::string written(std::FILE *out) {
-    std::string text(static_cast<std::size_t>(std::ftell(out)), '\0');
-    std::rewind(out);
-    text.resize(std::fread(text.data(), 1, text.size(), out));
-    std::fclose(out);
-    return text;
-}
 
 // What --check writes for a record named "F" holding `bytes`, and its status.
 std::pair<std::string, int> check(std::string_view bytes,

@@ -1,5 +1,7 @@
 #include "feeder/check.h"
 
+#include "written.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,15 +26,6 @@ std::string read(std::string_view bytes) {
                std::to_string(s.place.column) + (s.touches ? " touching " : " ");
     }
     return out;
-}
-
-// What a stream written to holds, from its start; closes it.
-std::string written(std::FILE *out) {
-    std::string text(static_cast<std::size_t>(std::ftell(out)), '\0');
-    std::rewind(out);
-    text.resize(std::fread(text.data(), 1, text.size(), out));
-    std::fclose(out);
-    return text;
 }
 
 // What --check writes for a file named "F" holding `bytes`, and its status.
