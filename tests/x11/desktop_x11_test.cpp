@@ -284,7 +284,7 @@ TEST_F(DesktopX11, WaitsForNewsWithoutSpinningAndWakesOnANewWindow) {
     XSync(own, False);
 }
 
-TEST_F(DesktopX11, DoesNotClickForADialogThatHasGone) {
+TEST_F(DesktopX11, DoesNotClickForADialogThatHasGoneOrIsHidden) {
     // A window over the whole screen witnesses any press.
     const Window witness =
         XCreateSimpleWindow(own, DefaultRootWindow(own), 0, 0, 4000, 4000, 0, 0, 0);
@@ -298,6 +298,13 @@ TEST_F(DesktopX11, DoesNotClickForADialogThatHasGone) {
     EXPECT_EQ(viewed(dialog).state, WindowView::State::gone);
     EXPECT_EQ(click_window(dialog, {{100, 100}, 600, 320}, {150, 150}), ClickOutcome::gone);
     EXPECT_EQ(aimed(dialog, 66), refused(Refusal::gone));
+    // Hidden after it was found: its place can be read, its picture can't; gone all the same,
+    // not a dialog whose pixels can't be read.
+    const Window hidden = make_window({TITLE, TITLE});
+    XUnmapWindow(own, hidden);
+    XSync(own, False);
+    EXPECT_EQ(viewed(hidden).state, WindowView::State::gone);
+    EXPECT_EQ(aimed(hidden, 66), refused(Refusal::gone));
     EXPECT_EQ(pointer().x, 17);
     EXPECT_EQ(pointer().y, 19);
     XSync(own, False);
