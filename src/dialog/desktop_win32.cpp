@@ -329,7 +329,8 @@ void view_window(DialogHandle handle, WindowView &view) {
             view.frame = rect_of(outer); // a top-level window has its frame drawn by itself
         }
         view.framed = false;
-        view.state = IsWindow(window) ? WindowView::State::shown : WindowView::State::gone;
+        // Hidden or destroyed while it was read, it has gone.
+        view.state = IsWindowVisible(window) ? WindowView::State::shown : WindowView::State::gone;
     }
     leave_space(space);
 }
