@@ -56,12 +56,24 @@ int main(int argc, char **argv) {
     DrawnDialog drawn{1000, 600, 0xdcdad5, 60, 40, 140, 70, 6, 14, false};
     drawn.shade = 0;
     const Window window = picture_window(own, draw(drawn), drawn.width, drawn.height);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Until it is shown at its size, which a window manager still busy with other windows may
+    // take a while to allow.
+    WindowView view;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (view_window(window, view);
+         view.state != WindowView::State::shown || view.area.width != drawn.width ||
+         view.area.height != drawn.height || view.pixels.empty();
+         view_window(window, view)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "grid_cost: the window was not shown at its size in 10 s\n");
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 
     double read_cpu = 0;
     double find_cpu = 0;
     double click_cpu = 0;
-    WindowView view;
     const Roll roll = *decode_roll(53);
     const double server_start = server ? process_cpu_seconds(server) : 0;
     const double wall_start = wall_seconds();

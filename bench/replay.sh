@@ -123,9 +123,6 @@ stop_display() {
     else
         kill "$xvfb_pid"
         wait "$xvfb_pid" 2>/dev/null || true
-        # start_x waits for this file to hold the next display's number: the last one's must go,
-        # or it may be read before the next Xvfb has emptied it.
-        rm -f "$work/display"
     fi
 }
 

@@ -31,6 +31,9 @@ fail() {
 # options may follow. -noreset: the server keeps its state (the pointer among it) while no
 # client is connected.
 start_x() {
+    # Emptied here, not only by the redirection below: that happens in the child, which may come
+    # after the first look, and a second display's start would read the first one's number.
+    : >"$work/display"
     Xvfb -displayfd 3 -screen 0 "${SCREEN:-1280x1024x24}" -nolisten tcp -noreset "$@" \
         3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
