@@ -397,6 +397,18 @@ round_trip() {
     echo "compared with the original, from its .$1: $(figures "$work/replay.plays"): the same"
 }
 
+# first_four_rolls: game 1's first four rolls go in: the opening, won by the person, and the
+# person's next roll (asked for with Ctrl+R), each moved by the person; gnubg's two between.
+first_four_rolls() {
+    rolled 1
+    person_moves 1
+    rolled 2
+    person_rolls 3
+    rolled 3
+    person_moves 3
+    rolled 4
+}
+
 # person_case RECORD: gnubg in its window, the person player 1, the feeder replaying RECORD (with
 # the further arguments), and a new match begun.
 person_case() {
@@ -435,13 +447,7 @@ game_ends_sooner() {
         "$(echo "$head" | tr '\n' ';')"
 
     person_case "$work/original.mat"
-    rolled 1
-    person_moves 1
-    rolled 2
-    person_rolls 3
-    rolled 3
-    person_moves 3
-    rolled 4
+    first_four_rolls
     at_prompt resign
     gnubg_command 'resign normal'
     rolled 5
@@ -488,13 +494,7 @@ record_runs_out() {
     sed 's/^/  /' "$work/check"
 
     person_case cut.mat --once
-    rolled 1
-    person_moves 1
-    rolled 2
-    person_rolls 3
-    rolled 3
-    person_moves 3
-    rolled 4
+    first_four_rolls
     person_rolls 5
     wait_for "$work/out" '^Game 1 of the record has no more rolls' 1 30
     enter_by_hand 63
