@@ -114,8 +114,9 @@ nothing_left() {
 }
 
 # lines_follow_clicks: each roll line is in the console as its click is made: read between two
-# counts of the clicks made, the console shows at least as many roll lines as there were clicks
-# before, at most one more than there were after (a click's line follows it at once), below the
+# counts of the clicks made, the console shows a roll line for every click before but the last
+# (whose line is written once the pointer is back, a moment after the release), and at most one
+# more than there were clicks after (a click's line follows it at once), below the
 # line that says what was loaded, in the file's order (the opening roll as written, then later
 # rolls, the end of the file marked), each line ended. A line longer than the console is wide
 # (80 columns) goes on in the next row.
@@ -126,7 +127,7 @@ lines_follow_clicks() {
     after=$(grep -c '^release' "$work/clicks" || true)
     shown=$(grep -c '^Rolled: ' "$work/console" || true)
     rows=$(grep -vc '^cursor ' "$work/console" || true)
-    [ "$shown" -ge "$before" ] && [ "$shown" -le $((after + 1)) ] ||
+    [ "$shown" -ge $((before - 1)) ] && [ "$shown" -le $((after + 1)) ] ||
         fail "$shown lines shown between $before and $after clicks: $(cat "$work/console")"
     expected=$({
         echo "Dice file $(winepath -w "$work/run/dicefile.txt"): 3 rolls. Waiting for the dice dialog."
