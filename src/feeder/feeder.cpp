@@ -76,7 +76,8 @@ Step refuse(Feeder &feeder, Refusal refusal, std::optional<Roll> roll, std::FILE
         feeder.said = refusal;
     }
     if (drawing) {
-        feeder.retry = std::min(feeder.retry == 0 ? DRAW_RETRY_MS : 2 * feeder.retry, LOOK_MS);
+        const bool eager = feeder.retry == 0 || now - feeder.shown_at < DRAW_EAGER_MS;
+        feeder.retry = eager ? DRAW_RETRY_MS : std::min(2 * feeder.retry, LOOK_MS);
         return poll_again_at(now + feeder.retry);
     }
     return poll_again_at(now + LOOK_MS);

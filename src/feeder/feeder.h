@@ -19,9 +19,11 @@ inline constexpr Millis LOOK_MS = 1000;
 // How long a dialog that was clicked has to close: still open after that, it did not take the
 // click, and the same roll goes in again.
 inline constexpr Millis TAKE_MS = 1000;
-// The first wait before a dialog that is still drawing itself is read again; each further wait
-// doubles, up to LOOK_MS.
-inline constexpr Millis DRAW_RETRY_MS = 8;
+// How soon a dialog that is still drawing itself is read again: every DRAW_RETRY_MS while it is
+// younger than DRAW_EAGER_MS (GTK draws a new dialog within a few tens of milliseconds), then
+// after waits that double, up to LOOK_MS.
+inline constexpr Millis DRAW_RETRY_MS = 4;
+inline constexpr Millis DRAW_EAGER_MS = 64;
 // How long a dialog may show no grid, or not which roll it asks for, before the roll says so: it
 // may be drawing itself. A dialog newly shown is read again soon for any reason in that time.
 inline constexpr Millis SETTLE_MS = 1000;

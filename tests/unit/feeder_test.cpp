@@ -155,10 +155,16 @@ TEST(PollOnce, ADialogDrawingItselfIsReadAgainSoonAndSaysSoOnlyWhenItStaysUndraw
     std::vector<Pixel> half_drawn(drawn.pixels.size(), 0xdcdad5);
     fill(half_drawn, drawn.area.width, 20, 20, 100, 30, 0x202020); // a label, no grid yet
     fake.view.pixels = half_drawn;
-    EXPECT_EQ(poller.poll(8), 2 * DRAW_RETRY_MS);
-    EXPECT_EQ(poller.poll(24), 4 * DRAW_RETRY_MS);
+    // Every few milliseconds while it is young, then less and less often.
+    Millis at = DRAW_RETRY_MS;
+    while (at < DRAW_EAGER_MS) {
+        EXPECT_EQ(poller.poll(at), DRAW_RETRY_MS);
+        at += DRAW_RETRY_MS;
+    }
+    EXPECT_EQ(poller.poll(at), 2 * DRAW_RETRY_MS);
+    EXPECT_EQ(poller.poll(at += 2 * DRAW_RETRY_MS), 4 * DRAW_RETRY_MS);
     fake.view = drawn; // drawn by the next read: nothing said
-    poller.poll(56);
+    poller.poll(at += 4 * DRAW_RETRY_MS);
     dialog_open(false, 2);
     fake.view.pixels = half_drawn;
     Millis now = 100;
