@@ -297,3 +297,43 @@ start_cpu_hogs() {
         pids+=($!)
     done
 }
+
+# since MS: how many milliseconds since MS (date +%s%3N).
+since() {
+    echo $(($(date +%s%3N) - $1))
+}
+
+# rolled COUNT: until the feeder has printed COUNT rolls.
+rolled() {
+    wait_for "$work/out" '^Rolled: ' "$1" 60
+}
+
+# at_prompt NAME: until gnubg reads its prompt again (it has played and waits for a person, or
+# the match is over); the position as gnubg exports it then, in $work/NAME.txt.
+at_prompt() {
+    gnubg_command "export position text $work/$1.txt"
+    local deadline=$((SECONDS + 60))
+    until grep -q 'Output generated' "$work/$1.txt" 2>/dev/null; do
+        gnubg_running || fail "gnubg ended: $(gnubg_last_words)"
+        [ $SECONDS -lt $deadline ] || fail "gnubg did not come back to its prompt ($1)"
+        sleep 0.05
+    done
+}
+
+# person_moves NAME: the move of the person (the player named $person, which the sourcing script
+# sets) for the roll gnubg shows, when there is one to make: the first move of gnubg's hint,
+# typed at the prompt. A roll the person can't use gnubg plays itself.
+person_moves() {
+    at_prompt "rolled_$1"
+    grep -Eq "^Move number [0-9]+: +$person to play [1-6][1-6]" "$work/rolled_$1.txt" ||
+        return 0
+    gnubg_command hint
+    at_prompt "hint_$1"
+    local move hint
+    move=$(awk '/^ +1\. / { sub(/^ +1\. +Cubeful [0-9]-ply +/, ""); sub(/ +Eq\..*/, ""); print
+                           exit }' "$work/hint_$1.txt")
+    [ -n "$move" ] || fail "no hint for the person's roll ($1)"
+    hint=$(visible_window 'GNU Backgammon - Hint' || true)
+    [ -z "$hint" ] || xdotool key --window "$hint" Escape 2>/dev/null || true
+    gnubg_command "move $move"
+}

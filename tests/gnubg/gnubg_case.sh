@@ -47,11 +47,6 @@ main_window_size() {
         "$1" "$2"
 }
 
-# since MS: how many milliseconds since MS (date +%s%3N).
-since() {
-    echo $(($(date +%s%3N) - $1))
-}
-
 # new_game RC_LINES: gnubg started with RC_LINES (start_gnubg), its main window in $main
 # (maximised first when $maximised is yes, and laid out again at that size: a dice dialog made
 # before has the smaller board's size), and a new game begun; once its opening roll's dialog
@@ -151,40 +146,6 @@ self_play() {
 # gnubg's prompt: the first move of gnubg's own hint.
 person=$(id -un) # gnubg names player 1 after the login
 
-# sync NAME: until gnubg reads its prompt again (it has played and waits for the person), then
-# the position as gnubg exports it, in $work/NAME.txt.
-sync() {
-    gnubg_command "export position text $work/$1.txt"
-    local deadline=$((SECONDS + 60))
-    until grep -q 'Output generated' "$work/$1.txt" 2>/dev/null; do
-        [ $SECONDS -lt $deadline ] || fail "gnubg did not come back to its prompt ($1)"
-        sleep 0.05
-    done
-}
-
-# person_moves N: the person's move after the file's roll number N, when it has one to make: gnubg's
-# first hint, typed as the person's move. A roll the person can't use is played by gnubg itself.
-person_moves() {
-    sync "rolled_$1"
-    grep -Eq "^Move number [0-9]+: +$person to play [1-6][1-6]" "$work/rolled_$1.txt" ||
-        return 0
-    gnubg_command hint
-    sync "hint_$1"
-    local move
-    move=$(awk '/^ +1\. / { sub(/^ +1\. +Cubeful [0-9]-ply +/, ""); sub(/ +Eq\..*/, ""); print
-                           exit }' "$work/hint_$1.txt")
-    [ -n "$move" ] || fail "no hint for the person's roll number $1"
-    local hint
-    hint=$(visible_window 'GNU Backgammon - Hint' || true)
-    [ -z "$hint" ] || xdotool key --window "$hint" Escape 2>/dev/null || true
-    gnubg_command "move $move"
-}
-
-# rolled COUNT: until the feeder has printed COUNT rolls.
-rolled() {
-    wait_for "$work/out" '^Rolled: ' "$1" 60
-}
-
 # person_side OPENER: the person plays player 1 against gnubg; OPENER (player0, gnubg, or
 # player1, the person) wins the opening roll. After it the players take turns: gnubg's rolls go in
 # as its dialog comes, the person's once the person has asked for them.
@@ -203,7 +164,7 @@ set cube use off\nset automatic roll off\nset automatic game off\n'
         if [ "$player" = player1 ]; then
             # gnubg has played and waits for the person, who asks for the roll: a click on the
             # board, or the roll key, Ctrl+R, in turn.
-            sync "to_roll_$count"
+            at_prompt "to_roll_$count"
             asked=$((asked + 1))
             if ((asked % 2)); then
                 xdotool mousemove --window "$main" 365 535 click 1
@@ -216,7 +177,7 @@ set cube use off\nset automatic roll off\nset automatic game off\n'
             rolled "$count"
         fi
     done
-    sync end
+    at_prompt end
     stop_feeder
     gnubg_command "save game $work/game.sgf"
     local deadline=$((SECONDS + 30))

@@ -27,11 +27,6 @@ for program in "$gnubg_program" xdotool xprop xwininfo import convert script; do
         fail "no $program (Debian packages gnubg xdotool x11-utils imagemagick bsdutils)"
 done
 
-# since MS: how many milliseconds since MS (date +%s%3N).
-since() {
-    echo $(($(date +%s%3N) - $1))
-}
-
 # ---- The players and the rules ----
 
 # What decides play, alike in text mode, where the original match is played, and in the window,
@@ -228,18 +223,6 @@ start_replay() {
     wait_for "$work/out" '^Match record .*Waiting for the dice dialog' 1 15
 }
 
-# at_prompt NAME: until gnubg reads its prompt again (the match is over, or a person is to play);
-# the position as gnubg exports it then, in $work/NAME.txt.
-at_prompt() {
-    gnubg_command "export position text $work/$1.txt"
-    local deadline=$((SECONDS + 60))
-    until grep -q 'Output generated' "$work/$1.txt" 2>/dev/null; do
-        gnubg_running || fail "gnubg ended: $(gnubg_last_words)"
-        [ $SECONDS -lt $deadline ] || fail "gnubg did not come back to its prompt ($1)"
-        sleep 0.05
-    done
-}
-
 # save_match SGF SECONDS: gnubg's record of the match saved to SGF (`save match`), once gnubg has
 # written all of it. gnubg takes the command once the match is over or a person is to play; a
 # dice dialog waiting, while it plays itself, for a roll the record does not have (a replay out of
@@ -273,11 +256,6 @@ save_match() {
     done
 }
 
-# rolled COUNT: until the feeder has printed COUNT rolls.
-rolled() {
-    wait_for "$work/out" '^Rolled: ' "$1" 60
-}
-
 # ---- A person's side: player 1, asking for each roll in gnubg's window ----
 
 person=$(id -un) # gnubg names player 1 after the login
@@ -289,23 +267,6 @@ set evaluation chequerplay evaluation plies 0\n"
 person_rolls() {
     at_prompt "to_roll_$1"
     xdotool key --window "$main" ctrl+r
-}
-
-# person_moves NAME: the person's move for the roll gnubg shows, when there is one to make: the
-# first move of gnubg's hint, typed at the prompt. A roll the person can't use gnubg plays itself.
-person_moves() {
-    at_prompt "rolled_$1"
-    grep -Eq "^Move number [0-9]+: +$person to play [1-6][1-6]" "$work/rolled_$1.txt" ||
-        return 0
-    gnubg_command hint
-    at_prompt "hint_$1"
-    local move hint
-    move=$(awk '/^ +1\. / { sub(/^ +1\. +Cubeful [0-9]-ply +/, ""); sub(/ +Eq\..*/, ""); print
-                           exit }' "$work/hint_$1.txt")
-    [ -n "$move" ] || fail "no hint for the person's roll ($1)"
-    hint=$(visible_window 'GNU Backgammon - Hint' || true)
-    [ -z "$hint" ] || xdotool key --window "$hint" Escape 2>/dev/null || true
-    gnubg_command "move $move"
 }
 
 # enter_by_hand ROLL: a person enters ROLL (larger die first) into the later roll's dialog that
