@@ -3,9 +3,9 @@
 //   grid_cost ROUNDS [XSERVER_PID]
 // Prints microseconds per round: wall; this process's CPU for the read, for the search and for
 // the click; and, given the X server's process id, the server's CPU.
+#include "app/dice_dialog.h"
 #include "clock.h"
-#include "dialog/desktop.h"
-#include "dialog/dialog.h"
+#include "desktop/desktop.h"
 #include "drawn_dialog.h"
 #include "window_picture.h"
 

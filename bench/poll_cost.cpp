@@ -6,9 +6,9 @@
 //   poll_cost DECOYS SECONDS
 // Prints: decoys, lookups, our CPU microseconds per lookup (the wait included), our CPU per
 // lookup back to back, the peer's lookups, and its CPU microseconds per lookup.
+#include "app/dice_dialog.h"
 #include "clock.h"
-#include "dialog/desktop.h"
-#include "dialog/dialog.h"
+#include "desktop/desktop.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

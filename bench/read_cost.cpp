@@ -1,7 +1,7 @@
 // What one number from the dice file costs: next_value REQUESTS times over dicefile.txt in the
 // working directory, rewinds included. Prints nanoseconds per number.
 //   read_cost REQUESTS
-#include "feeder/dice_source.h"
+#include "rolls/dice_source.h"
 
 #include <chrono>
 #include <cstdio>

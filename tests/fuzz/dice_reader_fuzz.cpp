@@ -1,9 +1,9 @@
 // Fuzzes the dice file reader: arbitrary file bytes, then a few hundred requests, each checked
 // against a plain model of the file: the digit runs in order, capped, in a cycle. The dry run
 // (--check) must find the same numbers in one pass.
-#include "feeder/check.h"
-#include "feeder/dice_source.h"
-#include "feeder/roll.h"
+#include "check/check.h"
+#include "core/roll.h"
+#include "rolls/dice_source.h"
 
 #include <string_view>
 

@@ -4,7 +4,7 @@
 // up. The opening roll is as the opening dialog takes it (the starter's die the higher). A record
 // read whole (no problems) plays right: game numbers in sequence, every game but the last with
 // its result, rolls taking turns after the starter's opening roll.
-#include "feeder/match_record.h"
+#include "records/match_record.h"
 
 #include <cstdint>
 #include <cstdlib>

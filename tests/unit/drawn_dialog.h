@@ -2,7 +2,7 @@
 // gaps between them, and the dialog's other parts around it.
 #pragma once
 
-#include "dialog/desktop.h"
+#include "desktop/desktop.h"
 
 #include <cstdint>
 #include <vector>

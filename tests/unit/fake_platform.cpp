@@ -1,6 +1,6 @@
 #include "fake_platform.h"
 
-#include "feeder/console.h"
+#include "desktop/console.h"
 
 FakeDesktop fake;
 

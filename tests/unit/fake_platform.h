@@ -1,7 +1,7 @@
 // A recording fake of the desktop and console seams: what the desktop holds, and every call.
 #pragma once
 
-#include "dialog/desktop.h"
+#include "desktop/desktop.h"
 
 #include <optional>
 #include <string>

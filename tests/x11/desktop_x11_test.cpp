@@ -2,8 +2,8 @@
 // gives): which window counts as the dice dialog, as the server's news tells it; what happens
 // when it has gone; its pixels at the screen's depth; the windows above it; the guarded click and
 // the pointer; the wait for news.
-#include "dialog/desktop.h"
-#include "dialog/dialog.h"
+#include "app/dice_dialog.h"
+#include "desktop/desktop.h"
 #include "drawn_dialog.h"
 
 // Before Xlib, whose macros (None, Bool) would break it.

@@ -3,7 +3,7 @@
 // colour is allocated in the default colormap, as a program draws it.
 #pragma once
 
-#include "dialog/desktop.h"
+#include "desktop/desktop.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

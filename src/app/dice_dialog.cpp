@@ -1,0 +1,17 @@
+#include "app/dice_dialog.h"
+
+WindowSearch find_dice_dialog() {
+    return find_window(DICE_DIALOG_TITLE);
+}
+
+std::variant<DialogShown, Refusal> read_dialog(DialogHandle dialog, WindowView &view) {
+    view_window(dialog, view);
+    if (view.state != WindowView::State::shown) {
+        return view.state == WindowView::State::lost ? Refusal::lost : Refusal::gone;
+    }
+    return read_view(view);
+}
+
+ClickOutcome enter_roll(DialogHandle dialog, const DialogShown &shown, const Aim &aim) {
+    return click_window(dialog, shown.area, aim.target);
+}

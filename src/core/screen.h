@@ -1,0 +1,71 @@
+// What a window shows, in the terms the desktop reports it and the pictures are read in:
+// positions and rectangles of the screen, pixels, and one window's view.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// A position in screen pixels, in the window's space.
+struct ScreenPoint {
+    std::int32_t x;
+    std::int32_t y;
+};
+
+// A rectangle of the screen: [x, x + width) x [y, y + height).
+struct ScreenRect {
+    std::int32_t x;
+    std::int32_t y;
+    std::int32_t width;
+    std::int32_t height;
+};
+
+// Where a window's client area is on the screen, and its size in pixels.
+struct ClientArea {
+    ScreenPoint origin;
+    std::int32_t width;
+    std::int32_t height;
+
+    friend bool operator==(const ClientArea &a, const ClientArea &b) {
+        return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.width == b.width &&
+               a.height == b.height;
+    }
+};
+
+// A pixel as 0x00RRGGBB. One the platform could not read at all is UNREAD_PIXEL, which no colour
+// equals.
+using Pixel = std::uint32_t;
+inline constexpr Pixel UNREAD_PIXEL = 0xff000000;
+
+// A picture of a client area: width * height pixels, the top row first.
+struct Picture {
+    const Pixel *pixels;
+    std::int32_t width;
+    std::int32_t height;
+};
+
+// What the window system shows of a window now.
+struct WindowView {
+    enum class State {
+        shown, // the fields below hold
+        gone,  // the window has gone
+        lost   // the desktop is lost
+    };
+    State state = State::gone;
+    ClientArea area{};
+    // The client area's pixels as read from the window, area.width * area.height of them, the top
+    // row first, or none when they can't be read at all (a display whose pixels the platform can't
+    // convert, a failed read). Where other windows lie above it the read may give theirs; pixels
+    // off the screen may be anything or UNREAD_PIXEL.
+    std::vector<Pixel> pixels;
+    // The screen's bounds: no pixel outside them is seen, and no click reaches one.
+    ScreenRect screen{};
+    // The windows stacked above this one (their outer rectangles, frames included), in view.
+    std::vector<ScreenRect> above;
+    // Whether the desktop composes windows, keeping each window's own picture: then the pixels
+    // under the windows above are still the window's own.
+    bool composes = false;
+    // Whether a window manager holds the window in a frame of its own, and that frame's outer
+    // rectangle (the window's own where there is none).
+    bool framed = false;
+    ScreenRect frame{};
+};

@@ -1,0 +1,78 @@
+// The console on Linux and other POSIX systems: the key comes from the controlling terminal.
+#include "desktop/console.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+void wait_for_key() {
+    const int tty = open("/dev/tty", O_RDONLY | O_NOCTTY);
+    if (tty < 0) {
+        return;
+    }
+    termios saved;
+    if (tcgetattr(tty, &saved) == 0) {
+        termios raw = saved;
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        tcsetattr(tty, TCSANOW, &raw);
+        char key = 0;
+        // A read cut short by a stop and continue is not a key: read again.
+        while (read(tty, &key, 1) < 0 && errno == EINTR) {
+        }
+        tcsetattr(tty, TCSANOW, &saved);
+    }
+    close(tty);
+}
+
+bool console_has_keys() {
+    const int tty = open("/dev/tty", O_RDONLY | O_NOCTTY);
+    if (tty < 0) {
+        return false;
+    }
+    close(tty);
+    return true;
+}
+
+bool console_is_own() {
+    return false;
+}
+
+void set_console_title(const char *) {}
+
+std::string full_path(const char *path) {
+    std::string joined = path;
+    if (joined.empty() || joined[0] != '/') {
+        char folder[PATH_MAX];
+        if (getcwd(folder, sizeof folder) == nullptr) {
+            return path;
+        }
+        joined = std::string(folder) + "/" + joined;
+    }
+    // Its parts, without "." and with ".." taking the part before away.
+    std::vector<std::string> parts;
+    for (std::size_t at = 0; at < joined.size();) {
+        const std::size_t end = std::min(joined.find('/', at), joined.size());
+        const std::string part = joined.substr(at, end - at);
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    std::string full;
+    for (const std::string &part : parts) {
+        full += "/" + part;
+    }
+    return full.empty() ? "/" : full;
+}

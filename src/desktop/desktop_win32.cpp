@@ -1,0 +1,379 @@
+// The desktop on Windows: the dialog among the top-level windows by its title, its client area
+// and pixels through GDI, the windows above it in z-order, the click as one SendInput; news of
+// the top-level windows from a WinEvent hook (shown, hidden, destroyed, renamed, moved), called
+// out of context from this thread's message queue, which the wait for news pumps. The program is
+// per-monitor DPI-aware (dicefeeder.manifest): outside a window's space every position here is in
+// physical pixels. Functions that not every Windows version has (per-thread DPI awareness, the
+// desktop window manager's) are looked up at run time; without them nothing changes, and a
+// desktop is taken not to compose.
+#include "desktop/desktop.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// DWMWA_CLOAKED: a window on another virtual desktop, or hidden by the shell, is cloaked.
+constexpr DWORD CLOAKED_ATTRIBUTE = 14;
+
+using DpiContext = void *; // DPI_AWARENESS_CONTEXT
+using GetWindowDpiAwarenessContextCall = DpiContext(WINAPI *)(HWND);
+using SetThreadDpiAwarenessContextCall = DpiContext(WINAPI *)(DpiContext);
+using DwmIsCompositionEnabledCall = HRESULT(WINAPI *)(BOOL *);
+using DwmGetWindowAttributeCall = HRESULT(WINAPI *)(HWND, DWORD, void *, DWORD);
+using LogicalToPhysicalPointCall = BOOL(WINAPI *)(HWND, POINT *);
+
+struct LaterFunctions {
+    GetWindowDpiAwarenessContextCall window_dpi_context = nullptr;
+    SetThreadDpiAwarenessContextCall set_thread_dpi_context = nullptr;
+    DwmIsCompositionEnabledCall composition_enabled = nullptr;
+    DwmGetWindowAttributeCall window_attribute = nullptr;
+    LogicalToPhysicalPointCall to_physical = nullptr;
+};
+LaterFunctions later;
+
+// A function of `module` by name, or nothing. The detour through void (*)() is the one cast
+// between function types that the compiler takes as meant.
+template <typename Call> Call look_up(HMODULE module, const char *name) {
+    if (module == nullptr) {
+        return nullptr;
+    }
+    return reinterpret_cast<Call>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+bool cloaked(HWND window) {
+    DWORD value = 0;
+    return later.window_attribute != nullptr &&
+           later.window_attribute(window, CLOAKED_ATTRIBUTE, &value, sizeof value) == S_OK &&
+           value != 0;
+}
+
+// In view: shown, not minimised, not cloaked.
+bool in_view(HWND window) {
+    return IsWindowVisible(window) && !IsIconic(window) && !cloaked(window);
+}
+
+// ---- News ----
+
+// Whether news has come since the last wait_for_news, and how many times each top-level window
+// has been hidden: a window hidden and shown again is another appearance.
+bool news = false;
+std::unordered_map<HWND, std::uint32_t> hidden;
+
+bool top_level(HWND window) {
+    return GetAncestor(window, GA_ROOT) == window;
+}
+
+void CALLBACK take_event(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD,
+                         DWORD) {
+    if (window == nullptr || object != OBJID_WINDOW || child != CHILDID_SELF) {
+        return;
+    }
+    if (event == EVENT_OBJECT_DESTROY) {
+        news = news || hidden.erase(window) != 0;
+        return;
+    }
+    if (!top_level(window)) {
+        return;
+    }
+    if (event == EVENT_OBJECT_HIDE) {
+        ++hidden[window];
+    }
+    news = true;
+}
+
+// Hands the hook what the window system has queued for this thread.
+void take_events() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+// ---- Windows by title ----
+
+struct WindowSearchState {
+    const char *title;
+    std::size_t title_length;
+    // Where each window's title is read: one character more than the title and its end, so a
+    // longer title can't pass for it.
+    std::vector<char> text;
+    HWND found;
+};
+
+// Whether `window` is titled exactly `search.title`: the whole title, case included.
+bool has_title(HWND window, WindowSearchState &search) {
+    std::vector<char> &text = search.text;
+    const int length = GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
+    return length >= 0 && static_cast<std::size_t>(length) == search.title_length &&
+           std::memcmp(text.data(), search.title, search.title_length) == 0;
+}
+
+// Called for each top-level window, the topmost first; stops at the first that will do.
+BOOL CALLBACK take_if_dialog(HWND window, LPARAM search_address) {
+    WindowSearchState &search = *reinterpret_cast<WindowSearchState *>(search_address);
+    if (!in_view(window) || !has_title(window, search)) {
+        return TRUE;
+    }
+    search.found = window;
+    return FALSE;
+}
+
+ScreenRect rect_of(const RECT &r) {
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+// The client area's pixels, copied with BitBlt from the window's own DC rather than through
+// PrintWindow: PrintWindow has the dialog draw itself once more into a DC of ours (WM_PRINT,
+// WM_PRINTCLIENT), which Wine can't do across processes (it returns success and a black picture)
+// and which a program that draws only on WM_PAINT doesn't answer; BitBlt reads the pixels the
+// dialog has drawn. Where the desktop does not compose, what other windows cover reads as their
+// pixels.
+void read_pixels(HWND window, ClientArea area, std::vector<Pixel> &pixels) {
+    if (area.width <= 0 || area.height <= 0) {
+        return;
+    }
+    HDC window_dc = GetDC(window);
+    if (window_dc == nullptr) {
+        return;
+    }
+    // 32 bits a pixel, the top row first (a negative height): each pixel a DWORD 0xXXRRGGBB.
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = area.width;
+    info.bmiHeader.biHeight = -area.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(window_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory_dc = CreateCompatibleDC(window_dc);
+    if (bitmap != nullptr && memory_dc != nullptr) {
+        HGDIOBJ previous = SelectObject(memory_dc, bitmap);
+        if (BitBlt(memory_dc, 0, 0, area.width, area.height, window_dc, 0, 0, SRCCOPY)) {
+            GdiFlush();
+            const DWORD *drawn = static_cast<const DWORD *>(bits);
+            pixels.resize(static_cast<std::size_t>(area.width) *
+                          static_cast<std::size_t>(area.height));
+            for (std::size_t i = 0; i < pixels.size(); ++i) {
+                pixels[i] = drawn[i] & 0x00ffffff;
+            }
+        }
+        SelectObject(memory_dc, previous);
+    }
+    if (memory_dc != nullptr) {
+        DeleteDC(memory_dc);
+    }
+    if (bitmap != nullptr) {
+        DeleteObject(bitmap);
+    }
+    ReleaseDC(window, window_dc);
+}
+
+// ---- Coordinate spaces ----
+
+// The space this thread spoke before it took up a window's, to be spoken again after.
+struct Space {
+    DpiContext previous;
+};
+
+// Makes this thread speak `window`'s coordinate space: a program that is not DPI-aware has its
+// positions, pixels and input in a space of its own on a scaled display.
+Space speak_space_of(HWND window) {
+    if (later.window_dpi_context == nullptr || later.set_thread_dpi_context == nullptr) {
+        return {nullptr};
+    }
+    const DpiContext context = later.window_dpi_context(window);
+    return {context == nullptr ? nullptr : later.set_thread_dpi_context(context)};
+}
+
+void leave_space(Space space) {
+    if (space.previous != nullptr) {
+        later.set_thread_dpi_context(space.previous);
+    }
+}
+
+// ---- The click ----
+
+// How many milliseconds a click waits, at the most, for its input to have put the pointer back.
+constexpr int POINTER_BACK_TRIES = 100;
+
+// The last click's point and the user's pointer it put back. A window system may report the
+// pointer at a click's point a while after the click (Wine does, when another program takes
+// its pointer news late): found there at the next click, the pointer is the user's as saved then.
+struct LastClick {
+    bool made = false;
+    POINT at;
+    POINT saved;
+};
+LastClick last_click;
+
+// Whether the window is still where it was read, and a click at `target` reaches it (or a
+// window inside it); `pressed` when both hold.
+ClickOutcome check_click(HWND window, ClientArea expected, ScreenPoint target) {
+    POINT origin = {0, 0};
+    RECT client;
+    if (!IsWindow(window) || !ClientToScreen(window, &origin) || !GetClientRect(window, &client)) {
+        return ClickOutcome::gone;
+    }
+    const ClientArea now{
+        {origin.x, origin.y}, client.right - client.left, client.bottom - client.top};
+    if (!(now == expected)) {
+        return ClickOutcome::moved;
+    }
+    HWND hit = WindowFromPoint(POINT{target.x, target.y});
+    return hit != nullptr && (hit == window || IsChild(window, hit)) ? ClickOutcome::pressed
+                                                                     : ClickOutcome::other;
+}
+
+// An absolute move to `to`, in the screen's pixels, as SendInput takes it: the whole virtual
+// screen as 0 to 65535 across and down. Each pixel is given the least such value that maps back
+// to it (the system takes value * size / 65536, rounded down), so the pointer lands on it exactly.
+void set_absolute_move(INPUT &input, POINT to) {
+    const LONGLONG left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const LONGLONG top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const LONGLONG width = std::max(1, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    const LONGLONG height = std::max(1, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    input.mi.dx = static_cast<LONG>(((to.x - left) * 65536 + width - 1) / width);
+    input.mi.dy = static_cast<LONG>(((to.y - top) * 65536 + height - 1) / height);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+}
+
+} // namespace
+
+const char *open_desktop() {
+    HMODULE user32 = GetModuleHandleA("user32.dll");
+    later.window_dpi_context =
+        look_up<GetWindowDpiAwarenessContextCall>(user32, "GetWindowDpiAwarenessContext");
+    later.set_thread_dpi_context =
+        look_up<SetThreadDpiAwarenessContextCall>(user32, "SetThreadDpiAwarenessContext");
+    later.to_physical =
+        look_up<LogicalToPhysicalPointCall>(user32, "LogicalToPhysicalPointForPerMonitorDPI");
+    if (later.to_physical == nullptr) {
+        later.to_physical = look_up<LogicalToPhysicalPointCall>(user32, "LogicalToPhysicalPoint");
+    }
+    // From the system folder only, never a DLL of that name beside the program.
+    HMODULE dwm = LoadLibraryExA("dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    later.composition_enabled =
+        look_up<DwmIsCompositionEnabledCall>(dwm, "DwmIsCompositionEnabled");
+    later.window_attribute = look_up<DwmGetWindowAttributeCall>(dwm, "DwmGetWindowAttribute");
+    // Windows made, destroyed, shown and hidden; renamed and moved. Other programs' windows only.
+    const DWORD flags = WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS;
+    if (SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_HIDE, nullptr, take_event, 0, 0, flags) ==
+            nullptr ||
+        SetWinEventHook(EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, take_event,
+                        0, 0, flags) == nullptr) {
+        return "Can't follow the desktop's windows (SetWinEventHook failed)\n";
+    }
+    return nullptr;
+}
+
+// Each top-level window in z-order rather than FindWindowA, which compares titles without
+// regard to case and returns one window only: a hidden window of the same title (one a program
+// keeps for reuse) would hide a visible dialog behind it for good.
+WindowSearch find_window(const char *title) {
+    const std::size_t length = std::strlen(title);
+    WindowSearchState search{title, length, std::vector<char>(length + 2), nullptr};
+    take_events();
+    EnumWindows(take_if_dialog, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) {
+        return {Link::up, std::nullopt};
+    }
+    const auto times_hidden = hidden.find(search.found);
+    return {Link::up, reinterpret_cast<DialogHandle>(search.found),
+            times_hidden == hidden.end() ? 0 : times_hidden->second};
+}
+
+Link wait_for_news(std::int32_t milliseconds) {
+    take_events();
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(std::max(0, milliseconds));
+    for (ULONGLONG now = GetTickCount64(); !news && now < deadline; now = GetTickCount64()) {
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(deadline - now), QS_ALLINPUT,
+                                    MWMO_INPUTAVAILABLE);
+        take_events();
+    }
+    news = false;
+    return Link::up;
+}
+
+void view_window(DialogHandle handle, WindowView &view) {
+    HWND window = reinterpret_cast<HWND>(handle);
+    const Space space = speak_space_of(window);
+    view.state = WindowView::State::gone;
+    view.pixels.clear();
+    view.above.clear();
+    POINT origin = {0, 0};
+    RECT client;
+    if (IsWindow(window) && ClientToScreen(window, &origin) && GetClientRect(window, &client)) {
+        view.area = {{origin.x, origin.y}, client.right - client.left, client.bottom - client.top};
+        read_pixels(window, view.area, view.pixels);
+        view.screen = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                       GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+        for (HWND w = GetWindow(window, GW_HWNDPREV); w != nullptr; w = GetWindow(w, GW_HWNDPREV)) {
+            RECT r;
+            if (in_view(w) && GetWindowRect(w, &r)) {
+                view.above.push_back(rect_of(r));
+            }
+        }
+        BOOL composes = FALSE;
+        view.composes = later.composition_enabled != nullptr &&
+                        later.composition_enabled(&composes) == S_OK && composes;
+        RECT outer;
+        if (GetWindowRect(window, &outer)) {
+            view.frame = rect_of(outer); // a top-level window has its frame drawn by itself
+        }
+        view.framed = false;
+        // Hidden or destroyed while it was read, it has gone.
+        view.state = IsWindowVisible(window) ? WindowView::State::shown : WindowView::State::gone;
+    }
+    leave_space(space);
+}
+
+ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint target) {
+    HWND window = reinterpret_cast<HWND>(handle);
+    // The user's pointer, in the program's own space, the screen's pixels.
+    POINT saved = {0, 0};
+    GetCursorPos(&saved);
+    if (last_click.made && saved.x == last_click.at.x && saved.y == last_click.at.y) {
+        saved = last_click.saved;
+    }
+    const Space space = speak_space_of(window);
+    const ClickOutcome outcome = check_click(window, expected, target);
+    POINT at = {target.x, target.y};
+    if (outcome == ClickOutcome::pressed && later.to_physical != nullptr) {
+        later.to_physical(window, &at); // the same point in the screen's pixels
+    }
+    leave_space(space);
+    if (outcome != ClickOutcome::pressed) {
+        return outcome;
+    }
+    // The pointer there, pressed, released and put back, as one input that no other input (the
+    // user's hand on the mouse) can come between.
+    INPUT click[4] = {};
+    for (INPUT &input : click) {
+        input.type = INPUT_MOUSE;
+    }
+    set_absolute_move(click[0], at);
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    click[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    set_absolute_move(click[3], saved);
+    if (SendInput(4, click, sizeof(INPUT)) != 4) {
+        return ClickOutcome::stuck;
+    }
+    last_click = {true, at, saved};
+    // The input is carried out after SendInput returns: the pointer is back once it has been,
+    // which the next click's saving of the pointer must find.
+    POINT now = {0, 0};
+    for (int tries = 0;
+         tries < POINTER_BACK_TRIES && GetCursorPos(&now) && (now.x != saved.x || now.y != saved.y);
+         ++tries) {
+        Sleep(1);
+    }
+    return ClickOutcome::pressed;
+}

@@ -1,0 +1,838 @@
+// The desktop on X11, in plain XCB. The top-level windows and their titles are kept in a table from
+// the server's own news (the root window's structure events, each known window's structure and
+// property events), so a lookup asks the server nothing per window, and a new dialog wakes the
+// tool at once. A window's client area and pixels (through MIT-SHM where the server offers it,
+// converted by its visual's masks), the windows stacked above it, and one click, checked and
+// made under a server grab. Every request of a step goes out before the first of its replies is
+// awaited; each error is taken where its request is made (a window can go at any moment, between
+// any two requests), and a broken connection is reported to the caller as lost.
+#include "desktop/desktop.h"
+
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_aux.h>
+#include <xcb/xcb_image.h>
+#include <xcb/xtest.h>
+
+#include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// How deep below a top-level window its client is looked for, and how far up from a client its
+// top-level window: window managers' frames hold their client one to three levels down.
+constexpr int MAX_FRAME_DEPTH = 4;
+// How much of a title is read, in 32-bit units; a longer one matches no title looked for.
+constexpr std::uint32_t MAX_TITLE_UNITS = 256;
+// The left button.
+constexpr std::uint8_t LEFT_BUTTON = 1;
+// What is followed of each known window: its mapping, unmapping, moves, destruction and
+// properties (its title among them).
+constexpr std::uint32_t WINDOW_EVENTS =
+    XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+
+xcb_connection_t *connection = nullptr;
+int screen_number = 0;                // the default screen, the one DISPLAY names
+const xcb_screen_t *screen = nullptr; // and its description
+xcb_window_t root = XCB_NONE;
+
+// The atoms, interned together at start-up.
+enum Atom { WM_STATE, NET_WM_NAME, UTF8_STRING, NET_WM_CM, ATOMS };
+xcb_atom_t atoms[ATOMS];
+
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+// Waits for one reply. A window that has gone gives an error and no reply: the error is
+// dropped here and the caller sees no reply. A broken connection gives none either, and shows
+// in lost().
+template <typename T, typename Cookie>
+Reply<T> reply(T *(*take)(xcb_connection_t *, Cookie, xcb_generic_error_t **), Cookie cookie) {
+    xcb_generic_error_t *error = nullptr;
+    Reply<T> result(take(connection, cookie, &error), &std::free);
+    std::free(error);
+    return result;
+}
+
+bool lost() {
+    return xcb_connection_has_error(connection) != 0;
+}
+
+std::vector<xcb_window_t> children_of(const xcb_query_tree_reply_t *tree) {
+    if (tree == nullptr) {
+        return {};
+    }
+    const xcb_window_t *children = xcb_query_tree_children(tree);
+    return {children, children + xcb_query_tree_children_length(tree)};
+}
+
+// ---- The table of top-level windows, kept from the server's news ----
+
+// A window that is, or was made as, a child of the root: an application's top-level window
+// (perhaps since taken into a window manager's frame), or such a frame.
+struct Known {
+    bool mapped = false;       // by its own mapping, whatever its parent's
+    std::uint32_t shown = 0;   // how many times it has been mapped
+    bool title_stale = true;   // its title has changed since it was last read
+    bool state_unknown = true; // its mapping is not yet known from the server
+    // Its title: the UTF-8 _NET_WM_NAME when it has one, else WM_NAME; nothing when it has
+    // neither, or one that no title looked for can match (the wrong type, too long).
+    std::optional<std::string> title;
+};
+std::unordered_map<xcb_window_t, Known> known;
+// Whether news has come since the last wait_for_news.
+bool news = false;
+
+void follow(xcb_window_t window) {
+    if (known.count(window) != 0) {
+        return;
+    }
+    known[window];
+    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &WINDOW_EVENTS);
+}
+
+void mapped(Known &window) {
+    if (!window.mapped) {
+        window.mapped = true;
+        ++window.shown;
+    }
+}
+
+void take_event(const xcb_generic_event_t *event) {
+    switch (event->response_type & 0x7f) {
+    case XCB_CREATE_NOTIFY: {
+        const auto *created = reinterpret_cast<const xcb_create_notify_event_t *>(event);
+        if (created->parent == root) {
+            follow(created->window);
+            news = true;
+        }
+        break;
+    }
+    case XCB_REPARENT_NOTIFY: {
+        // Taken into a frame, a window is still followed; one given to the root is followed too.
+        const auto *moved = reinterpret_cast<const xcb_reparent_notify_event_t *>(event);
+        if (moved->parent == root) {
+            follow(moved->window);
+        }
+        news = true;
+        break;
+    }
+    case XCB_MAP_NOTIFY: {
+        const auto *shown = reinterpret_cast<const xcb_map_notify_event_t *>(event);
+        if (const auto at = known.find(shown->window); at != known.end()) {
+            mapped(at->second);
+            at->second.state_unknown = false;
+            news = true;
+        }
+        break;
+    }
+    case XCB_UNMAP_NOTIFY: {
+        const auto *hidden = reinterpret_cast<const xcb_unmap_notify_event_t *>(event);
+        if (const auto at = known.find(hidden->window); at != known.end()) {
+            at->second.mapped = false;
+            at->second.state_unknown = false;
+            news = true;
+        }
+        break;
+    }
+    case XCB_DESTROY_NOTIFY: {
+        const auto *gone = reinterpret_cast<const xcb_destroy_notify_event_t *>(event);
+        if (known.erase(gone->window) != 0) {
+            news = true;
+        }
+        break;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+        const auto *changed = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+        if (changed->atom == XCB_ATOM_WM_NAME || changed->atom == atoms[NET_WM_NAME]) {
+            if (const auto at = known.find(changed->window); at != known.end()) {
+                at->second.title_stale = true;
+                news = true;
+            }
+        }
+        break;
+    }
+    case XCB_CONFIGURE_NOTIFY:
+        news = true; // moved, resized or restacked
+        break;
+    default:
+        break; // errors (a window gone before it could be followed) and the rest
+    }
+}
+
+// Takes every event the server has sent so far.
+void take_events() {
+    while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+        take_event(event);
+        std::free(event);
+    }
+}
+
+// The title a window's two title properties give.
+std::optional<std::string> title_of(const xcb_get_property_reply_t *net_name,
+                                    const xcb_get_property_reply_t *name) {
+    const auto text = [](const xcb_get_property_reply_t *p) -> std::optional<std::string> {
+        if (p->format != 8 || p->bytes_after != 0) {
+            return std::nullopt;
+        }
+        const char *value = static_cast<const char *>(xcb_get_property_value(p));
+        return std::string(value, value + xcb_get_property_value_length(p));
+    };
+    if (net_name != nullptr && net_name->type != XCB_NONE) {
+        return net_name->type == atoms[UTF8_STRING] ? text(net_name) : std::nullopt;
+    }
+    if (name != nullptr && name->type != XCB_NONE) {
+        return text(name);
+    }
+    return std::nullopt;
+}
+
+// Reads again the titles that have changed, and the mapping of windows newly followed: every
+// request first, then every reply.
+void read_stale() {
+    struct Asked {
+        xcb_window_t window;
+        xcb_get_property_cookie_t net_name, name;
+        std::optional<xcb_get_window_attributes_cookie_t> state;
+    };
+    std::vector<Asked> asked;
+    for (auto &[window, k] : known) {
+        if (!k.title_stale && !k.state_unknown) {
+            continue;
+        }
+        Asked a{window,
+                xcb_get_property(connection, 0, window, atoms[NET_WM_NAME], XCB_ATOM_ANY, 0,
+                                 MAX_TITLE_UNITS),
+                xcb_get_property(connection, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0,
+                                 MAX_TITLE_UNITS),
+                std::nullopt};
+        if (k.state_unknown) {
+            a.state = xcb_get_window_attributes(connection, window);
+        }
+        k.title_stale = false;
+        asked.push_back(a);
+    }
+    for (const Asked &a : asked) {
+        const Reply<xcb_get_property_reply_t> net_name = reply(xcb_get_property_reply, a.net_name);
+        const Reply<xcb_get_property_reply_t> name = reply(xcb_get_property_reply, a.name);
+        Reply<xcb_get_window_attributes_reply_t> state(nullptr, &std::free);
+        if (a.state) {
+            state = reply(xcb_get_window_attributes_reply, *a.state);
+        }
+        const auto at = known.find(a.window);
+        if (at == known.end()) {
+            continue;
+        }
+        at->second.title = title_of(net_name.get(), name.get());
+        if (state && at->second.state_unknown) {
+            at->second.state_unknown = false;
+            if (state->map_state != XCB_MAP_STATE_UNMAPPED) {
+                mapped(at->second);
+            }
+        }
+    }
+}
+
+// The application window behind each top-level one: itself without a window manager, the
+// client inside the frame under a reparenting one, which is the first window below the frame
+// that carries WM_STATE. Searched one level at a time, with one round trip per level. Used once,
+// for the windows that were there before the tool.
+std::vector<xcb_window_t> clients_of(const std::vector<xcb_window_t> &top_levels) {
+    struct Pending {
+        std::size_t top;
+        xcb_window_t window;
+    };
+    std::vector<xcb_window_t> clients(top_levels.size(), XCB_NONE);
+    std::vector<Pending> level;
+    for (std::size_t i = 0; i < top_levels.size(); ++i) {
+        level.push_back({i, top_levels[i]});
+    }
+    for (int depth = 0; depth < MAX_FRAME_DEPTH && !level.empty(); ++depth) {
+        std::vector<xcb_get_property_cookie_t> states;
+        std::vector<xcb_query_tree_cookie_t> trees;
+        for (const Pending &p : level) {
+            states.push_back(
+                xcb_get_property(connection, 0, p.window, atoms[WM_STATE], XCB_ATOM_ANY, 0, 0));
+            trees.push_back(xcb_query_tree(connection, p.window));
+        }
+        std::vector<Pending> next;
+        for (std::size_t k = 0; k < level.size(); ++k) {
+            const Reply<xcb_get_property_reply_t> state = reply(xcb_get_property_reply, states[k]);
+            const Reply<xcb_query_tree_reply_t> tree = reply(xcb_query_tree_reply, trees[k]);
+            const std::size_t top = level[k].top;
+            if (clients[top] != XCB_NONE) {
+                continue;
+            }
+            if (state && state->type != XCB_NONE) {
+                clients[top] = level[k].window;
+                continue;
+            }
+            for (const xcb_window_t child : children_of(tree.get())) {
+                next.push_back({top, child});
+            }
+        }
+        level.clear();
+        for (const Pending &p : next) {
+            if (clients[p.top] == XCB_NONE) {
+                level.push_back(p);
+            }
+        }
+    }
+    return clients;
+}
+
+// Follows the root's children, and the clients inside those that are frames: the windows there
+// before the tool. What comes later is told by the root's structure events, asked for first.
+void follow_existing() {
+    const std::uint32_t root_events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &root_events);
+    const Reply<xcb_query_tree_reply_t> tree =
+        reply(xcb_query_tree_reply, xcb_query_tree(connection, root));
+    const std::vector<xcb_window_t> top_levels = children_of(tree.get());
+    for (const xcb_window_t window : top_levels) {
+        follow(window);
+    }
+    for (const xcb_window_t client : clients_of(top_levels)) {
+        if (client != XCB_NONE) {
+            follow(client);
+        }
+    }
+}
+
+// The top-level window that holds `window`: itself, or a window manager's frame around it.
+xcb_window_t top_level_of(xcb_window_t window) {
+    xcb_window_t top = window;
+    for (int depth = 0; depth < MAX_FRAME_DEPTH; ++depth) {
+        const Reply<xcb_query_tree_reply_t> up =
+            reply(xcb_query_tree_reply, xcb_query_tree(connection, top));
+        if (!up || up->parent == root || up->parent == XCB_NONE) {
+            break;
+        }
+        top = up->parent;
+    }
+    return top;
+}
+
+// Whether `window` still exists and is viewable (mapped, and its ancestors with it).
+bool viewable(xcb_window_t window) {
+    const Reply<xcb_get_window_attributes_reply_t> state =
+        reply(xcb_get_window_attributes_reply, xcb_get_window_attributes(connection, window));
+    return state && state->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+// Of several windows, the one stacked highest: by their top-level windows' places among the
+// root's children, bottom first.
+xcb_window_t topmost(const std::vector<xcb_window_t> &windows) {
+    const Reply<xcb_query_tree_reply_t> tree =
+        reply(xcb_query_tree_reply, xcb_query_tree(connection, root));
+    const std::vector<xcb_window_t> stack = children_of(tree.get());
+    xcb_window_t best = windows.front();
+    std::ptrdiff_t best_place = -1;
+    for (const xcb_window_t window : windows) {
+        const auto at = std::find(stack.begin(), stack.end(), top_level_of(window));
+        const std::ptrdiff_t place = at - stack.begin();
+        if (at != stack.end() && place > best_place) {
+            best = window;
+            best_place = place;
+        }
+    }
+    return best;
+}
+
+// ---- Pixels ----
+
+// One colour channel of a pixel value, by its mask, scaled to 8 bits through a table of every
+// value the channel can hold.
+struct Channel {
+    std::uint32_t mask;
+    int shift;
+    std::vector<std::uint8_t> eight_bits;
+
+    explicit Channel(std::uint32_t m) : mask(m), shift(m == 0 ? 0 : std::countr_zero(m)) {
+        // A channel of more than 16 bits is read by its top 16.
+        const std::uint32_t most = m == 0 ? 0 : m >> shift;
+        const int drop = std::max(0, static_cast<int>(std::bit_width(most)) - 16);
+        shift += drop;
+        const std::uint32_t top = most >> drop;
+        eight_bits.resize(std::size_t(top) + 1);
+        for (std::uint32_t v = 0; v <= top; ++v) {
+            eight_bits[v] = static_cast<std::uint8_t>(top == 0 ? 0 : (v * 255 + top / 2) / top);
+        }
+        mask = top << shift;
+    }
+
+    std::uint32_t operator()(std::uint32_t raw) const { return eight_bits[(raw & mask) >> shift]; }
+};
+
+// The visual of `id` when it is TrueColor, whose pixel values hold their colour in fixed bits;
+// nothing for any other class (PseudoColor, DirectColor, ...).
+const xcb_visualtype_t *true_colour_visual(xcb_visualid_t id) {
+    const xcb_visualtype_t *visual = xcb_aux_get_visualtype(connection, screen_number, id);
+    return visual != nullptr && visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR ? visual : nullptr;
+}
+
+// A picture as the server gives it: its pixel values in the server's format for its depth.
+struct RawImage {
+    const std::uint8_t *data;
+    std::uint32_t length;
+    std::uint8_t depth;
+    xcb_visualid_t visual;
+    std::int32_t width;
+    std::int32_t height;
+};
+
+// The picture's pixels as 0xRRGGBB, into `pixels` (a client area `area_width` wide) from its
+// column `left` and row `top` on; false when the visual or the format is not one this converts.
+bool convert_image(const RawImage &raw, std::vector<Pixel> &pixels, std::int32_t area_width,
+                   std::int32_t left, std::int32_t top) {
+    const xcb_visualtype_t *visual = true_colour_visual(raw.visual);
+    if (visual == nullptr) {
+        return false;
+    }
+    using Image = std::unique_ptr<xcb_image_t, decltype(&xcb_image_destroy)>;
+    // The image only reads the data, which stays where it is.
+    const Image picture(xcb_image_create_native(connection, static_cast<std::uint16_t>(raw.width),
+                                                static_cast<std::uint16_t>(raw.height),
+                                                XCB_IMAGE_FORMAT_Z_PIXMAP, raw.depth, nullptr,
+                                                raw.length, const_cast<std::uint8_t *>(raw.data)),
+                        &xcb_image_destroy);
+    if (!picture || std::size_t(picture->stride) * std::size_t(raw.height) > raw.length) {
+        return false;
+    }
+    // Every common display keeps its pixel values as 16- or 32-bit words in this machine's byte
+    // order: read straight from the data, and at 24 bits in the usual places without any table.
+    // Any other layout goes through xcb_image_get_pixel.
+    const bool native_order = (picture->byte_order == XCB_IMAGE_ORDER_LSB_FIRST) ==
+                              (std::endian::native == std::endian::little);
+    const int words = native_order && (picture->bpp == 16 || picture->bpp == 32) ? picture->bpp : 0;
+    const bool plain_rgb = words == 32 && visual->red_mask == 0xff0000 &&
+                           visual->green_mask == 0xff00 && visual->blue_mask == 0xff;
+    const Channel red(visual->red_mask), green(visual->green_mask), blue(visual->blue_mask);
+    for (std::int32_t y = 0; y < raw.height; ++y) {
+        Pixel *to =
+            pixels.data() + std::size_t(y + top) * std::size_t(area_width) + std::size_t(left);
+        const std::uint8_t *row = picture->data + std::size_t(y) * picture->stride;
+        if (plain_rgb) {
+            std::memcpy(to, row, 4 * std::size_t(raw.width));
+            for (std::int32_t x = 0; x < raw.width; ++x) {
+                to[x] &= 0xffffff;
+            }
+            continue;
+        }
+        for (std::int32_t x = 0; x < raw.width; ++x) {
+            std::uint32_t value;
+            if (words == 32) {
+                std::memcpy(&value, row + 4 * std::size_t(x), 4);
+            } else if (words == 16) {
+                std::uint16_t half;
+                std::memcpy(&half, row + 2 * std::size_t(x), 2);
+                value = half;
+            } else {
+                value = xcb_image_get_pixel(picture.get(), std::uint32_t(x), std::uint32_t(y));
+            }
+            to[x] = red(value) << 16 | green(value) << 8 | blue(value);
+        }
+    }
+    return true;
+}
+
+// Memory shared with the server (MIT-SHM), which it writes pictures into: no copy through the
+// connection. Kept from one picture to the next, and grown when a larger one comes.
+struct Shared {
+    bool offered = false; // the server has the extension, and attaching has not failed
+    xcb_shm_seg_t segment = 0;
+    std::uint8_t *data = nullptr;
+    std::size_t size = 0;
+};
+Shared shared;
+
+void drop_shared() {
+    if (shared.data != nullptr) {
+        xcb_shm_detach(connection, shared.segment);
+        shmdt(shared.data);
+        shared.data = nullptr;
+        shared.size = 0;
+    }
+}
+
+// Shared memory of at least `size` bytes; false when there is none to be had (the server is on
+// another machine, or refuses), and from then on the pictures come through the connection.
+bool share(std::size_t size) {
+    if (!shared.offered) {
+        return false;
+    }
+    if (shared.size >= size) {
+        return true;
+    }
+    drop_shared();
+    // Grown in steps, so that a dialog that grows a little at a time does not make one each time.
+    const std::size_t step = std::size_t(1) << 20;
+    size = (size + size / 4 + step - 1) / step * step;
+    const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+    if (id < 0) {
+        shared.offered = false;
+        return false;
+    }
+    void *data = shmat(id, nullptr, 0);
+    if (data == reinterpret_cast<void *>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        shared.offered = false;
+        return false;
+    }
+    shared.segment = xcb_generate_id(connection);
+    xcb_generic_error_t *error =
+        xcb_request_check(connection, xcb_shm_attach_checked(connection, shared.segment,
+                                                             static_cast<std::uint32_t>(id), 0));
+    // Removed now: it goes once both sides have let go, even if the tool is killed.
+    shmctl(id, IPC_RMID, nullptr);
+    if (error != nullptr || lost()) {
+        std::free(error);
+        shmdt(data);
+        shared.offered = false;
+        return false;
+    }
+    shared.data = static_cast<std::uint8_t *>(data);
+    shared.size = size;
+    return true;
+}
+
+// A request for the pixels of a rectangle of the window, through shared memory or the
+// connection.
+struct ImageAsked {
+    bool through_shared;
+    xcb_shm_get_image_cookie_t shm;
+    xcb_get_image_cookie_t plain;
+};
+
+ImageAsked ask_image(xcb_window_t window, std::int32_t x, std::int32_t y, std::int32_t width,
+                     std::int32_t height) {
+    ImageAsked asked{};
+    asked.through_shared = share(4 * std::size_t(width) * std::size_t(height));
+    if (asked.through_shared) {
+        asked.shm = xcb_shm_get_image(
+            connection, window, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+            static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), ~0u,
+            XCB_IMAGE_FORMAT_Z_PIXMAP, shared.segment, 0);
+    } else {
+        asked.plain = xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window,
+                                    static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                                    static_cast<std::uint16_t>(width),
+                                    static_cast<std::uint16_t>(height), ~0u);
+    }
+    return asked;
+}
+
+// The pixels asked for, into `pixels` at (left, top) of a client area `area_width` wide; false
+// when they can't be had or converted.
+bool take_image(const ImageAsked &asked, std::int32_t width, std::int32_t height,
+                std::vector<Pixel> &pixels, std::int32_t area_width, std::int32_t left,
+                std::int32_t top) {
+    if (asked.through_shared) {
+        const Reply<xcb_shm_get_image_reply_t> image = reply(xcb_shm_get_image_reply, asked.shm);
+        return image && image->size <= shared.size &&
+               convert_image({shared.data, image->size, image->depth, image->visual, width, height},
+                             pixels, area_width, left, top);
+    }
+    const Reply<xcb_get_image_reply_t> image = reply(xcb_get_image_reply, asked.plain);
+    return image &&
+           convert_image({xcb_get_image_data(image.get()),
+                          static_cast<std::uint32_t>(xcb_get_image_data_length(image.get())),
+                          image->depth, image->visual, width, height},
+                         pixels, area_width, left, top);
+}
+
+// The outer rectangles of the windows in view that lie above `top` among the root's children
+// (`stacked`, bottom first).
+std::vector<ScreenRect> windows_above(xcb_window_t top, const std::vector<xcb_window_t> &stacked) {
+    const auto at = std::find(stacked.begin(), stacked.end(), top);
+    if (at == stacked.end()) {
+        return {};
+    }
+    std::vector<xcb_get_window_attributes_cookie_t> states;
+    std::vector<xcb_get_geometry_cookie_t> shapes;
+    for (auto w = at + 1; w != stacked.end(); ++w) {
+        states.push_back(xcb_get_window_attributes(connection, *w));
+        shapes.push_back(xcb_get_geometry(connection, *w));
+    }
+    std::vector<ScreenRect> above;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        const Reply<xcb_get_window_attributes_reply_t> state =
+            reply(xcb_get_window_attributes_reply, states[i]);
+        const Reply<xcb_get_geometry_reply_t> shape = reply(xcb_get_geometry_reply, shapes[i]);
+        if (state && shape && state->map_state == XCB_MAP_STATE_VIEWABLE &&
+            state->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT) {
+            const std::int32_t border = 2 * shape->border_width;
+            above.push_back({shape->x, shape->y, shape->width + border, shape->height + border});
+        }
+    }
+    return above;
+}
+
+// ---- The click ----
+
+// Who takes a click at `point` of the screen: down from the root, one window at a time, along the
+// windows that contain the point; a compositing manager's overlay lets input through and is not
+// among them. One round trip per level.
+bool click_reaches(xcb_window_t window, ScreenPoint point) {
+    for (xcb_window_t at = root;;) {
+        const Reply<xcb_translate_coordinates_reply_t> step = reply(
+            xcb_translate_coordinates_reply,
+            xcb_translate_coordinates(connection, root, at, static_cast<std::int16_t>(point.x),
+                                      static_cast<std::int16_t>(point.y)));
+        if (!step || step->child == XCB_NONE) {
+            return false;
+        }
+        at = step->child;
+        if (at == window) {
+            return true;
+        }
+    }
+}
+
+xcb_void_cookie_t fake(std::uint8_t type, std::uint8_t detail, ScreenPoint at) {
+    return xcb_test_fake_input_checked(
+        connection, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root : XCB_NONE,
+        static_cast<std::int16_t>(at.x), static_cast<std::int16_t>(at.y), 0);
+}
+
+// Whether every fake input went through.
+bool all_done(std::initializer_list<xcb_void_cookie_t> cookies) {
+    bool done = true;
+    for (const xcb_void_cookie_t cookie : cookies) {
+        xcb_generic_error_t *error = xcb_request_check(connection, cookie);
+        done = done && error == nullptr;
+        std::free(error);
+    }
+    return done && !lost();
+}
+
+} // namespace
+
+const char *open_desktop() {
+    connection = xcb_connect(nullptr, &screen_number);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        connection = nullptr;
+        static std::string message;
+        const char *name = std::getenv("DISPLAY");
+        message = name == nullptr || *name == '\0'
+                      ? "Can't open display: DISPLAY is not set\n"
+                      : std::string("Can't open display ") + name + "\n";
+        return message.c_str();
+    }
+    xcb_prefetch_extension_data(connection, &xcb_test_id);
+    xcb_prefetch_extension_data(connection, &xcb_shm_id);
+    const xcb_query_extension_reply_t *xtest = xcb_get_extension_data(connection, &xcb_test_id);
+    if (xtest == nullptr || !xtest->present) {
+        return "X server has no XTEST extension\n";
+    }
+    const xcb_query_extension_reply_t *shm = xcb_get_extension_data(connection, &xcb_shm_id);
+    shared.offered = shm != nullptr && shm->present;
+    screen = xcb_aux_get_screen(connection, screen_number);
+    root = screen->root;
+    const std::string names[ATOMS] = {"WM_STATE", "_NET_WM_NAME", "UTF8_STRING",
+                                      "_NET_WM_CM_S" + std::to_string(screen_number)};
+    xcb_intern_atom_cookie_t asked[ATOMS];
+    for (int i = 0; i < ATOMS; ++i) {
+        asked[i] = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(names[i].size()),
+                                   names[i].c_str());
+    }
+    for (int i = 0; i < ATOMS; ++i) {
+        const Reply<xcb_intern_atom_reply_t> atom = reply(xcb_intern_atom_reply, asked[i]);
+        atoms[i] = atom ? atom->atom : XCB_NONE;
+    }
+    follow_existing();
+    read_stale();
+    xcb_flush(connection);
+    if (lost()) {
+        return "Lost the connection to the X server\n";
+    }
+    return nullptr;
+}
+
+WindowSearch find_window(const char *title) {
+    take_events();
+    read_stale();
+    std::vector<xcb_window_t> titled;
+    for (const auto &[window, k] : known) {
+        if (k.mapped && k.title == title) {
+            titled.push_back(window);
+        }
+    }
+    // Mapped itself, a window may still be out of view: in a frame that is not (iconified,
+    // on another virtual desktop). Asked of the few titled as the dialog only.
+    std::vector<xcb_get_window_attributes_cookie_t> states;
+    for (const xcb_window_t window : titled) {
+        states.push_back(xcb_get_window_attributes(connection, window));
+    }
+    std::vector<xcb_window_t> in_view;
+    for (std::size_t i = 0; i < titled.size(); ++i) {
+        const Reply<xcb_get_window_attributes_reply_t> state =
+            reply(xcb_get_window_attributes_reply, states[i]);
+        if (state && state->map_state == XCB_MAP_STATE_VIEWABLE) {
+            in_view.push_back(titled[i]);
+        }
+    }
+    if (lost()) {
+        return {Link::lost, std::nullopt};
+    }
+    if (in_view.empty()) {
+        return {Link::up, std::nullopt};
+    }
+    const xcb_window_t window = in_view.size() == 1 ? in_view.front() : topmost(in_view);
+    if (lost()) {
+        return {Link::lost, std::nullopt};
+    }
+    return {Link::up, window, known[window].shown};
+}
+
+Link wait_for_news(std::int32_t milliseconds) {
+    xcb_flush(connection);
+    take_events();
+    if (!news && !lost()) {
+        pollfd fd{xcb_get_file_descriptor(connection), POLLIN, 0};
+        poll(&fd, 1, std::max<std::int32_t>(0, milliseconds));
+        take_events();
+    }
+    news = false;
+    return lost() ? Link::lost : Link::up;
+}
+
+void view_window(DialogHandle handle, WindowView &view) {
+    const auto window = static_cast<xcb_window_t>(handle);
+    const xcb_translate_coordinates_cookie_t origin_asked =
+        xcb_translate_coordinates(connection, window, root, 0, 0);
+    const xcb_get_geometry_cookie_t geometry_asked = xcb_get_geometry(connection, window);
+    const xcb_get_selection_owner_cookie_t owner_asked =
+        xcb_get_selection_owner(connection, atoms[NET_WM_CM]);
+    const xcb_query_tree_cookie_t stack_asked = xcb_query_tree(connection, root);
+    const Reply<xcb_translate_coordinates_reply_t> origin =
+        reply(xcb_translate_coordinates_reply, origin_asked);
+    const Reply<xcb_get_geometry_reply_t> geometry = reply(xcb_get_geometry_reply, geometry_asked);
+    const Reply<xcb_get_selection_owner_reply_t> owner =
+        reply(xcb_get_selection_owner_reply, owner_asked);
+    const Reply<xcb_query_tree_reply_t> stack = reply(xcb_query_tree_reply, stack_asked);
+    // The pixels' storage is kept as it is until the picture comes: a picture of the same size
+    // as the last one overwrites it without clearing it first.
+    view.state = WindowView::State::gone;
+    view.above.clear();
+    if (lost()) {
+        view.state = WindowView::State::lost;
+        view.pixels.clear();
+        return;
+    }
+    if (!origin || !geometry) {
+        view.pixels.clear();
+        return;
+    }
+    view.area = {{origin->dst_x, origin->dst_y}, geometry->width, geometry->height};
+    view.screen = {0, 0, screen->width_in_pixels, screen->height_in_pixels};
+    view.composes = owner && owner->owner != XCB_NONE;
+
+    // Only the part on the screen can be read (GetImage of any other fails); the rest stays
+    // unread. The windows above are asked for while the picture is on its way.
+    const ClientArea &area = view.area;
+    const std::int32_t left = std::max(0, -area.origin.x);
+    const std::int32_t top = std::max(0, -area.origin.y);
+    const std::int32_t right = std::min(area.width, view.screen.width - area.origin.x);
+    const std::int32_t bottom = std::min(area.height, view.screen.height - area.origin.y);
+    std::optional<ImageAsked> image_asked;
+    if (right > left && bottom > top) {
+        image_asked = ask_image(window, left, top, right - left, bottom - top);
+    }
+    const xcb_window_t top_level = top_level_of(window);
+    const xcb_get_geometry_cookie_t frame_asked = xcb_get_geometry(connection, top_level);
+    view.above = windows_above(top_level, children_of(stack.get()));
+    if (const Reply<xcb_get_geometry_reply_t> frame = reply(xcb_get_geometry_reply, frame_asked)) {
+        // A child of the root: its place is on the screen.
+        const std::int32_t border = 2 * frame->border_width;
+        view.frame = {frame->x, frame->y, frame->width + border, frame->height + border};
+        view.framed = top_level != window;
+    }
+    if (!image_asked) {
+        view.pixels.clear();
+    } else {
+        // What the picture does not cover (off the screen) stays unread.
+        const std::size_t size = std::size_t(area.width) * std::size_t(area.height);
+        if (left == 0 && top == 0 && right == area.width && bottom == area.height) {
+            view.pixels.resize(size);
+        } else {
+            view.pixels.assign(size, UNREAD_PIXEL);
+        }
+        if (!take_image(*image_asked, right - left, bottom - top, view.pixels, area.width, left,
+                        top)) {
+            view.pixels.clear();
+            // The window may have been hidden or destroyed since its place was read (its picture
+            // then can't be had): that is a window gone, not one whose pixels can't be read.
+            if (!viewable(window)) {
+                view.state = lost() ? WindowView::State::lost : WindowView::State::gone;
+                return;
+            }
+        }
+    }
+    if (lost()) {
+        view.state = WindowView::State::lost;
+        return;
+    }
+    view.state = WindowView::State::shown;
+}
+
+ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint target) {
+    const auto window = static_cast<xcb_window_t>(handle);
+    // No other client's request is carried out until the ungrab: the dialog can't move, close or
+    // be covered between the checks and the press. Held for these few requests only.
+    xcb_grab_server(connection);
+    const xcb_translate_coordinates_cookie_t origin_asked =
+        xcb_translate_coordinates(connection, window, root, 0, 0);
+    const xcb_get_geometry_cookie_t geometry_asked = xcb_get_geometry(connection, window);
+    const xcb_query_pointer_cookie_t pointer_asked = xcb_query_pointer(connection, root);
+    const Reply<xcb_translate_coordinates_reply_t> origin =
+        reply(xcb_translate_coordinates_reply, origin_asked);
+    const Reply<xcb_get_geometry_reply_t> geometry = reply(xcb_get_geometry_reply, geometry_asked);
+    const Reply<xcb_query_pointer_reply_t> pointer = reply(xcb_query_pointer_reply, pointer_asked);
+    const auto ungrab = [](ClickOutcome outcome) {
+        xcb_ungrab_server(connection);
+        xcb_flush(connection);
+        return lost() ? ClickOutcome::lost : outcome;
+    };
+    if (lost()) {
+        return ClickOutcome::lost;
+    }
+    if (!origin || !geometry || !pointer) {
+        return ungrab(ClickOutcome::gone);
+    }
+    const ClientArea now{{origin->dst_x, origin->dst_y}, geometry->width, geometry->height};
+    if (!(now == expected)) {
+        return ungrab(ClickOutcome::moved);
+    }
+    if (!click_reaches(window, target)) {
+        return ungrab(ClickOutcome::other);
+    }
+    const ScreenPoint saved{pointer->root_x, pointer->root_y};
+    const xcb_void_cookie_t moved = fake(XCB_MOTION_NOTIFY, 0, target);
+    // Where the pointer is now, in the dialog's own coordinates.
+    const Reply<xcb_query_pointer_reply_t> there =
+        reply(xcb_query_pointer_reply, xcb_query_pointer(connection, window));
+    if (!all_done({moved}) || !there || !there->same_screen ||
+        there->win_x != target.x - now.origin.x || there->win_y != target.y - now.origin.y) {
+        fake(XCB_MOTION_NOTIFY, 0, saved);
+        return ungrab(ClickOutcome::stuck);
+    }
+    const xcb_void_cookie_t down = fake(XCB_BUTTON_PRESS, LEFT_BUTTON, {0, 0});
+    const xcb_void_cookie_t up = fake(XCB_BUTTON_RELEASE, LEFT_BUTTON, {0, 0});
+    const xcb_void_cookie_t back = fake(XCB_MOTION_NOTIFY, 0, saved);
+    const ClickOutcome outcome = ungrab(ClickOutcome::pressed);
+    const bool pressed = all_done({down});
+    all_done({up, back});
+    return lost() ? ClickOutcome::lost : pressed ? outcome : ClickOutcome::stuck;
+}

@@ -1,0 +1,88 @@
+// A match record's games, as rolls: the Jellyfish ".mat" text that servers and programs export
+// (GNU Backgammon's `export match mat`), or GNU Backgammon's own SGF (`save match`, `save game`).
+//
+// Player 0 is the .mat's left player (the first name of a game's names line) and the SGF's white
+// player (PW, whose moves are W[...]); player 1 the .mat's right player and the SGF's black one
+// (PB, B[...]). That is who GNU Backgammon itself calls player 0 and player 1.
+//
+// What counts as a problem: whatever would leave a roll unread or put one out of step: a row out
+// of sequence, a cell that is neither a roll nor a known action, a die outside 1 to 6, a roll out
+// of turn (rolls take turns; a double waits for its answer), an opening roll that is a double or
+// missing, a game header without its names line, a game without a result that another game
+// follows, game numbers out of sequence, an SGF bracket left open, a variation, ... What can't
+// change the rolls is let through: tags, comments, blank lines, odd spacing, a move's text, an
+// SGF's analysis and other properties.
+//
+// A game that has not begun (the record's last, with neither a roll nor a result: the program
+// was saved while it waited for the opening roll) is no game of the record and no problem.
+#pragma once
+
+#include "core/roll.h"
+#include "core/text.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class RecordForm { mat, sgf };
+
+// A roll as the record writes it: the dice in the record's order; `place` is where its first
+// die is written; `player` who rolled it, 0 or 1.
+struct RecordedRoll {
+    Roll roll;
+    TextPlace place;
+    int player;
+};
+
+struct RecordedGame {
+    int number;                       // the record's own game number (1, 2, ...)
+    TextPlace place;                  // where the game begins: its "Game N" line, or its '('
+    std::array<std::string, 2> names; // player 0's and player 1's, as recorded
+    std::array<int, 2> scores;        // the score before the game, as recorded
+    int starter;                      // 0 or 1: who plays the opening roll
+    Roll opening;                     // as entered into the opening dialog: `first` is player
+                                      // 0's die, `second` player 1's; the starter's die is the
+                                      // higher, whatever order the record writes the dice in
+    TextPlace opening_place;          // where the record writes the opening roll
+    std::vector<RecordedRoll> rolls;  // every later roll, in play order (both players)
+    bool finished;                    // the record gives the game's result (a win or a drop)
+};
+
+// One problem: where it stands, and a short reason in plain words, one line, no line end.
+struct RecordProblem {
+    TextPlace place;
+    std::string reason;
+};
+
+struct MatchRecord {
+    RecordForm form;
+    int match_length; // points; 0 for money play (no "N point match" line, or "0 point match")
+    std::vector<RecordedGame> games;     // the games read, in the record's order; a game whose
+                                         // opening roll could not be read is left out (its
+                                         // problem says why)
+    std::vector<RecordProblem> problems; // whatever could not be read; empty when read whole
+};
+
+// Whether the bytes are a match record, and of which form, by their content alone (not the
+// file's name): an SGF collection begins with "(;" (after blanks, and a byte-order mark); a .mat
+// holds a "Game N" line whose next line that is not blank names the two players with their
+// scores ("alice : 0    bob : 3"). A plain dice file (numbers and separators, perhaps stray
+// text) is neither.
+std::optional<RecordForm> record_form(std::string_view bytes);
+
+// The record's games. Never throws, never crashes, whatever the bytes. Bytes that are no match
+// record (record_form gives nothing) give no games, form mat, and one problem that says so.
+MatchRecord read_match_record(std::string_view bytes);
+
+// How many rolls the record holds: every game's opening roll and its later rolls.
+std::size_t rolls_of(const MatchRecord &record);
+
+// What is played: "7 point match", or "money play".
+std::string length_of(const MatchRecord &record);
+
+// A player's name as recorded, on one line, for the console: a control character (an SGF value
+// may hold a line end) as a blank; an empty name as "".
+std::string name_on_one_line(const std::string &name);

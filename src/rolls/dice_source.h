@@ -1,0 +1,48 @@
+// The dice file: opened once, read one number per request, in a cycle without end.
+#pragma once
+
+#include "core/text.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <string>
+#include <variant>
+
+inline constexpr char DICE_FILE_NAME[] = "dicefile.txt";
+
+struct DiceSource {
+    std::FILE *stream;
+    // Whether the last number read came from the file's start again, after its end was met.
+    bool started_over = false;
+    // Where the last number read stands among the file's numbers: 1 for its first.
+    std::int32_t place = 0;
+};
+
+// Why the dice file can't be opened, in the system's words ("No such file or directory", "Is a
+// directory").
+struct OpenFailure {
+    std::string reason;
+};
+
+// Opens the dice file (DICE_FILE_NAME in the working directory unless another is named) for
+// reading. Only a regular file can be: a folder, a pipe or a device can't, and opening one
+// neither blocks nor reads from it.
+std::variant<DiceSource, OpenFailure> open_dice_source(const char *path = DICE_FILE_NAME);
+
+// `value` with the decimal digit `digit` written after it, held at INT32_MAX once it would pass
+// it.
+constexpr std::int32_t append_digit(std::int32_t value, int digit) {
+    constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    return value > (most - digit) / 10 ? most : value * 10 + digit;
+}
+
+// The next number of the file. Anything that is not a decimal digit separates numbers; once the
+// end has been met the file is read again from its start. A number too long for 32 bits is
+// capped at INT32_MAX. Nothing only when the whole file holds no number at all.
+std::optional<std::int32_t> next_value(DiceSource &dice);
+
+// Whether a number follows before the file's end, from where next_value stands; reads nothing
+// for it (the position is kept).
+bool number_ahead(DiceSource &dice);

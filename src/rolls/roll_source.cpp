@@ -1,0 +1,218 @@
+#include "rolls/roll_source.h"
+
+namespace {
+
+constexpr char NO_ROLLS[] = "No rolls in dice file";
+
+void say_end(std::FILE *out) {
+    std::fputs("End of dice file: every roll has gone in\n", out);
+}
+
+// ---- A plain dice file ----
+
+Offer offer_from_file(RollSource &source, std::FILE *out) {
+    if (source.held) {
+        return {Offer::What::roll, *source.held};
+    }
+    // Numbers that are not rolls are said and passed over, for one pass of the file at the most:
+    // until the number read first here would be read again.
+    std::int32_t first_place = 0;
+    bool started_over = false;
+    for (;;) {
+        if (source.once && !number_ahead(source.dice)) {
+            if (!source.gave_any) {
+                std::fprintf(out, "%s\n", NO_ROLLS);
+                return {Offer::What::end, PLACEHOLDER_ROLL, nullptr, 1};
+            }
+            say_end(out);
+            return {Offer::What::end};
+        }
+        const std::optional<std::int32_t> value = next_value(source.dice);
+        if (source.dice.started_over) {
+            source.roll_place = 0;
+        }
+        started_over = started_over || source.dice.started_over;
+        if (!value || (started_over && source.dice.place == first_place)) {
+            source.barren = true;
+            return {Offer::What::none, PLACEHOLDER_ROLL, NO_ROLLS};
+        }
+        if (first_place == 0) {
+            first_place = source.dice.place;
+        }
+        if (const std::optional<Roll> roll = decode_roll(*value)) {
+            if (started_over) {
+                std::fputs("End of dice file: starting again from its first number\n", out);
+            }
+            source.held = roll;
+            source.barren = false;
+            ++source.roll_place;
+            return {Offer::What::roll, *roll};
+        }
+        // The dialog has no cell for it: say so and click nothing.
+        if (!source.barren) {
+            std::fprintf(out, "Not a roll: %u\n", static_cast<unsigned>(*value));
+        }
+    }
+}
+
+// ---- A match record ----
+
+// "Game 2 of the record starts: alice 1, bob 0 (7 point match)".
+void say_game_starts(const MatchReplay &replay, std::FILE *out) {
+    const RecordedGame &game = replay.record.games[replay.game];
+    std::fprintf(out, "Game %d of the record starts: %s %d, %s %d (%s)\n", game.number,
+                 name_on_one_line(game.names[0]).c_str(), game.scores[0],
+                 name_on_one_line(game.names[1]).c_str(), game.scores[1],
+                 length_of(replay.record).c_str());
+}
+
+// Nothing to enter now: `line` said once, until the next opening roll's dialog.
+Offer out_of_rolls(MatchReplay &replay, const std::string &line, std::FILE *out) {
+    if (!replay.said_out) {
+        std::fprintf(out, "%s\n", line.c_str());
+        replay.said_out = true;
+    }
+    return {Offer::What::none, PLACEHOLDER_ROLL, nullptr};
+}
+
+constexpr char NO_MORE_GAMES[] = "The record has no more games: enter the rest yourself";
+
+Offer offer_from_record(MatchReplay &replay, std::optional<DialogKind> kind, std::FILE *out) {
+    if (!kind) {
+        return {Offer::What::needs_kind};
+    }
+    const std::vector<RecordedGame> &games = replay.record.games;
+    replay.offered_opening = *kind == DialogKind::opening;
+    if (*kind == DialogKind::opening) {
+        // The game in play is over (the replay's may end sooner than the recorded one): the
+        // record's next begins. One whose opening has not gone in yet (a tie entered by hand
+        // leaves it so) is still to begin.
+        if (replay.started) {
+            ++replay.game;
+            replay.started = false;
+            replay.next = 0;
+            replay.announced = false;
+            replay.said_out = false;
+        }
+        if (replay.game >= games.size()) {
+            return out_of_rolls(replay, NO_MORE_GAMES, out);
+        }
+        if (!replay.announced) {
+            say_game_starts(replay, out);
+            replay.announced = true;
+        }
+        replay.said_out = false;
+        return {Offer::What::roll, games[replay.game].opening};
+    }
+    if (replay.game >= games.size()) {
+        return out_of_rolls(replay, NO_MORE_GAMES, out);
+    }
+    const RecordedGame &game = games[replay.game];
+    const std::string number = std::to_string(game.number);
+    if (!replay.started) {
+        // The record's game starts with an opening roll's dialog: a later one before it is not
+        // the record's.
+        return out_of_rolls(replay,
+                            "Game " + number +
+                                " of the record begins at an opening roll's dialog: enter this "
+                                "roll yourself",
+                            out);
+    }
+    if (replay.next >= game.rolls.size()) {
+        return out_of_rolls(
+            replay, "Game " + number + " of the record has no more rolls: enter the rest yourself",
+            out);
+    }
+    return {Offer::What::roll, game.rolls[replay.next].roll};
+}
+
+// Whether the record's last roll has been pressed.
+bool record_done(const MatchReplay &replay) {
+    const std::vector<RecordedGame> &games = replay.record.games;
+    return replay.game >= games.size() || (replay.game + 1 == games.size() && replay.started &&
+                                           replay.next >= games[replay.game].rolls.size());
+}
+
+} // namespace
+
+SourceSummary summarise(DiceSource &dice) {
+    std::rewind(dice.stream);
+    SourceSummary summary{0, 0};
+    // The numbers as next_value reads them: runs of digits, anything else between them.
+    bool in_number = false;
+    std::int32_t value = 0;
+    const auto number_ends = [&] {
+        ++(decode_roll(value) ? summary.rolls : summary.not_rolls);
+        in_number = false;
+        value = 0;
+    };
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, dice.stream)) > 0;) {
+        for (std::size_t i = 0; i < got; ++i) {
+            if (is_digit(buffer[i])) {
+                value = append_digit(value, buffer[i] - '0');
+                in_number = true;
+            } else if (in_number) {
+                number_ends();
+            }
+        }
+    }
+    if (in_number) {
+        number_ends();
+    }
+    std::rewind(dice.stream);
+    return summary;
+}
+
+Offer offer_roll(RollSource &source, std::optional<DialogKind> kind, std::FILE *out) {
+    return source.replay ? offer_from_record(*source.replay, kind, out)
+                         : offer_from_file(source, out);
+}
+
+void take_roll(RollSource &source) {
+    source.gave_any = true;
+    if (!source.replay) {
+        source.held.reset();
+    } else if (source.replay->offered_opening) {
+        source.replay->started = true;
+    } else {
+        ++source.replay->next;
+    }
+}
+
+bool roll_entered(RollSource &source, std::FILE *out) {
+    if (!source.once) {
+        return false;
+    }
+    if (source.replay) {
+        if (!record_done(*source.replay)) {
+            return false;
+        }
+        std::fputs("End of the record: every roll has gone in\n", out);
+        return true;
+    }
+    if (number_ahead(source.dice)) {
+        return false;
+    }
+    say_end(out);
+    return true;
+}
+
+std::string progress(const RollSource &source) {
+    if (!source.replay) {
+        return "roll " + std::to_string(source.roll_place) + " of " + std::to_string(source.rolls);
+    }
+    const MatchReplay &replay = *source.replay;
+    const std::vector<RecordedGame> &games = replay.record.games;
+    if (replay.game >= games.size()) {
+        return "the record's end";
+    }
+    const RecordedGame &game = games[replay.game];
+    const std::string at =
+        "game " + std::to_string(game.number) + " of " + std::to_string(games.back().number);
+    if (replay.next == 0) {
+        return at + ", opening roll";
+    }
+    return at + ", roll " + std::to_string(replay.next) + " of " +
+           std::to_string(game.rolls.size());
+}

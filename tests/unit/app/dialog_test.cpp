@@ -1,0 +1,221 @@
+#include "app/dice_dialog.h"
+
+#include "drawn_dialog.h"
+#include "fake_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+Die die(std::int32_t face) {
+    return *Die::of(face);
+}
+
+Cell cell(std::int32_t column, std::int32_t row) {
+    return {die(column), die(row)};
+}
+
+std::string text(ClientPoint p) {
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
+std::string text(Cell c) {
+    return std::to_string(c.column.face()) + std::to_string(c.row.face());
+}
+
+// A grid of one size everywhere: cells of `size` pixels at `pitch`, the first at `left`, `top`.
+DiceGrid grid(std::int32_t left, std::int32_t top, ClientPoint size, ClientPoint pitch) {
+    DiceGrid g{};
+    for (int i = 0; i < 6; ++i) {
+        g.columns[i] = {left + i * pitch.x, left + i * pitch.x + size.x};
+        g.rows[i] = {top + i * pitch.y, top + i * pitch.y + size.y};
+    }
+    return g;
+}
+
+// The fake's dialog: client area at (200, 150), showing the drawn dialog.
+void show(const DrawnDialog &d) {
+    fake = {};
+    fake.window = 1;
+    fake.view = shown_view({200, 150}, d.width, d.height, draw(d));
+}
+
+const char *name(Refusal refusal) {
+    static const char *const names[] = {"gone",       "lost",    "undrawn", "unreadable", "covered",
+                                        "off_screen", "no_grid", "unclear", "stuck"};
+    return names[static_cast<int>(refusal)];
+}
+
+// The dialog read, and the roll aimed in it: "53 at 555 259", or why not.
+std::string aimed(std::int32_t value) {
+    WindowView view;
+    const std::variant<DialogShown, Refusal> read = read_dialog(1, view);
+    if (const Refusal *refusal = std::get_if<Refusal>(&read)) {
+        return name(*refusal);
+    }
+    const std::variant<Aim, Refusal> aim =
+        aim_roll(view, std::get<DialogShown>(read), *decode_roll(value));
+    if (const Aim *at = std::get_if<Aim>(&aim)) {
+        return text(at->cell) + " at " + std::to_string(at->target.x) + " " +
+               std::to_string(at->target.y);
+    }
+    return name(std::get<Refusal>(aim));
+}
+
+} // namespace
+
+TEST(CellFor, KeepsTheOpeningRollAsWrittenAndPutsTheLargerDieFirstLater) {
+    struct Case {
+        std::int32_t value;
+        const char *opening, *later;
+    };
+    const Case cases[] = {
+        {42, "42", "42"}, {24, "24", "42"}, {33, "33", "33"}, {16, "16", "61"}, {61, "61", "61"}};
+    for (const Case &c : cases) {
+        const Roll roll = *decode_roll(c.value);
+        EXPECT_EQ(text(cell_for(roll, DialogKind::opening)), c.opening) << c.value;
+        EXPECT_EQ(text(cell_for(roll, DialogKind::later)), c.later) << c.value;
+    }
+}
+
+TEST(CellPoint, KeepsTheFixedPointInItsCellElseTakesTheCellsCentre) {
+    const DiceGrid at_75_by_45 = grid(70, 20, {70, 38}, {75, 45});
+    const DiceGrid at_default = grid(87, 23, {56, 28}, {60, 36});
+    const DiceGrid maximised = grid(110, 30, {140, 70}, {146, 84});
+    struct Case {
+        DiceGrid grid;
+        Cell cell;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {at_75_by_45, cell(5, 3), "405 130"}, // fixed points: 75 * column + 30, 45 * row - 5
+        {at_75_by_45, cell(6, 6), "480 265"}, {at_75_by_45, cell(1, 1), "105 40"},
+        {at_75_by_45, cell(2, 4), "180 175"}, // an opening roll's cell below the diagonal
+        {at_default, cell(1, 1), "105 40"},   {at_default, cell(5, 3), "355 109"},
+        {at_default, cell(6, 6), "415 217"},  {at_default, cell(3, 5), "235 181"},
+        {maximised, cell(5, 3), "764 233"},   {maximised, cell(6, 1), "910 65"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(text(cell_point(c.grid, c.cell)), c.expected) << text(c.cell);
+    }
+}
+
+TEST(AimRoll, AimsAtTheCellOfTheDialogsKindInItsOwnPixels) {
+    struct Case {
+        bool opening;
+        std::int32_t value;
+        const char *expected;
+    };
+    const Case cases[] = {
+        // The opening roll as written: 24 gives player 0 a 2 (column), player 1 a 4 (row).
+        {true, 24, "24 at 375 295"},
+        {true, 42, "42 at 495 223"},
+        {true, 33, "33 at 435 259"},
+        // A later roll: 24 and 42 are the same roll.
+        {false, 24, "42 at 495 223"},
+        {false, 42, "42 at 495 223"},
+    };
+    for (const Case &c : cases) {
+        DrawnDialog d;
+        d.opening = c.opening;
+        show(d);
+        EXPECT_EQ(aimed(c.value), c.expected) << c.value;
+        EXPECT_EQ(fake.calls, std::vector<std::string>{"view_window"});
+    }
+}
+
+TEST(AimRoll, RefusesWhereTheGridOrThePointCantBeSeen) {
+    const DrawnDialog d;
+    const WindowView in_view = shown_view({200, 150}, d.width, d.height, draw(d));
+    std::vector<Pixel> no_grid(std::size_t(d.width) * d.height, d.background);
+    fill(no_grid, d.width, 20, 20, 100, 30, 0x202020); // a label, and nothing else
+    DrawnDialog all_alike; // every cell in one colour, and still a label column
+    all_alike.above = all_alike.diagonal = all_alike.below;
+    // Cell 5-3 of the default look, and the gaps around it, on the screen.
+    const ScreenRect over_53{200 + 327 - 4, 150 + 95 - 4, 64, 36};
+    struct Case {
+        const char *what;
+        WindowView view;
+        std::int32_t value;
+        const char *expected;
+    };
+    std::vector<Case> cases = {
+        {"the dialog has gone", WindowView{}, 53, "gone"},
+        {"the desktop is lost", in_view, 53, "lost"},
+        // Never a click without a grid found in the pixels: not the fixed point, not a guess.
+        {"no pixels at all", shown_view({200, 150}, d.width, d.height, {}), 53, "unreadable"},
+        {"pixels of the wrong count", shown_view({200, 150}, d.width, d.height, {1, 2, 3}), 53,
+         "unreadable"},
+        {"nothing drawn yet",
+         shown_view({200, 150}, d.width, d.height,
+                    std::vector<Pixel>(std::size_t(d.width) * d.height, d.background)),
+         53, "undrawn"},
+        {"a picture without a grid", shown_view({200, 150}, d.width, d.height, no_grid), 53,
+         "no_grid"},
+        {"a grid whose kind can't be told",
+         shown_view({200, 150}, d.width, d.height, draw(all_alike)), 53, "unclear"},
+    };
+    cases[1].view.state = WindowView::State::lost;
+    // A window above, over 5-3's cell and its gaps: 53 waits, 41 goes in beside it; with a
+    // compositing desktop the dialog's own pixels are there beneath it.
+    WindowView covered = in_view;
+    covered.above = {over_53};
+    cases.push_back({"a window over the cell", covered, 53, "covered"});
+    cases.push_back({"a window over another cell", covered, 41, "41 at 495 187"});
+    covered.composes = true;
+    cases.push_back({"a window over the cell, composed", covered, 53, "53 at 555 259"});
+    // Half of the dialog beyond the screen's right edge, the cell of 66 among it.
+    WindowView half_off = in_view;
+    half_off.screen = {0, 0, 200 + 300, 1200};
+    cases.push_back({"the cell off the screen", half_off, 66, "off_screen"});
+    // Above the screen's top: the grid can't be told.
+    WindowView cut_off = in_view;
+    cut_off.screen = {0, 150 + 120, 1600, 1200};
+    cases.push_back({"the grid cut off", cut_off, 11, "off_screen"});
+    // A window over a whole row of cells: the grid can't be told.
+    WindowView row_hidden = in_view;
+    row_hidden.above = {{0, 150 + 90, 1600, 40}};
+    cases.push_back({"a row of cells hidden", row_hidden, 11, "covered"});
+    for (const Case &c : cases) {
+        fake = {};
+        fake.view = c.view;
+        EXPECT_EQ(aimed(c.value), c.expected) << c.what;
+    }
+}
+
+TEST(EnterRoll, PressesOnlyWhereTheDialogStillIsAsItWasRead) {
+    const DrawnDialog d;
+    struct Case {
+        const char *what;
+        int moves;
+        ClickOutcome outcome;
+        ClickOutcome expected;
+        bool pressed;
+    };
+    const Case cases[] = {
+        {"in place", 0, ClickOutcome::pressed, ClickOutcome::pressed, true},
+        {"moved since it was read", 1, ClickOutcome::pressed, ClickOutcome::moved, false},
+        {"covered at the point", 0, ClickOutcome::other, ClickOutcome::other, false},
+    };
+    for (const Case &c : cases) {
+        show(d);
+        WindowView view;
+        const DialogShown shown = std::get<DialogShown>(read_dialog(1, view));
+        const Aim aim = std::get<Aim>(aim_roll(view, shown, *decode_roll(53)));
+        fake.moves = c.moves;
+        fake.outcome = c.outcome;
+        EXPECT_EQ(enter_roll(1, shown, aim), c.expected) << c.what;
+        EXPECT_EQ(fake_presses(), c.pressed ? std::vector<std::string>{"press 555 259"}
+                                            : std::vector<std::string>{})
+            << c.what;
+    }
+}
+
+TEST(FindDiceDialog, LooksForTheWholeTitle) {
+    fake = {};
+    fake.window = 77;
+    EXPECT_EQ(find_dice_dialog().window, DialogHandle{77});
+    EXPECT_EQ(fake.calls, std::vector<std::string>{"find_window GNU Backgammon - Dice"});
+}

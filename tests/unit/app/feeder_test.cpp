@@ -1,0 +1,391 @@
+#include "app/feeder.h"
+
+#include "records/match_record.h"
+
+#include "drawn_dialog.h"
+#include "fake_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The feeder on a dice file holding `bytes`, polled at moments of a clock of the test's own.
+struct Poller {
+    Feeder feeder;
+    std::FILE *out = std::tmpfile();
+    Step last{true, 0, 0};
+
+    explicit Poller(const std::string &bytes, bool once = false) {
+        feeder.source.dice = DiceSource{std::tmpfile()};
+        feeder.source.once = once;
+        std::fputs(bytes.c_str(), feeder.source.dice.stream);
+        std::rewind(feeder.source.dice.stream);
+    }
+    ~Poller() {
+        std::fclose(feeder.source.dice.stream);
+        std::fclose(out);
+    }
+    // One poll at `now`; returns how long it asks the loop to wait.
+    Millis poll(Millis now) {
+        last = poll_once(feeder, out, now);
+        return last.wake_at - now;
+    }
+    std::string output() {
+        std::string text(static_cast<std::size_t>(std::ftell(out)), '\0');
+        std::rewind(out);
+        text.resize(std::fread(text.data(), 1, text.size(), out));
+        std::fseek(out, 0, SEEK_END);
+        return text;
+    }
+};
+
+// The dialog at (200, 150), drawn as the real one at its default size, shown for the `shown`th
+// time.
+void dialog_open(bool opening = true, std::uint32_t shown = 1) {
+    const std::vector<std::string> calls = fake.calls;
+    fake = {};
+    fake.calls = calls;
+    fake.window = 1;
+    fake.shown = shown;
+    DrawnDialog d;
+    d.opening = opening;
+    fake.view = shown_view({200, 150}, d.width, d.height, draw(d));
+}
+
+void dialog_closed() {
+    fake.window.reset();
+}
+
+} // namespace
+
+TEST(PollOnce, WithoutTheDialogReadsNothingAndSaysNothing) {
+    fake = {};
+    Poller poller("35 13");
+    for (Millis now : {0, 1000, 2000}) {
+        EXPECT_EQ(poller.poll(now), LOOK_MS);
+    }
+    EXPECT_EQ(std::ftell(poller.feeder.source.dice.stream), 0);
+    EXPECT_EQ(poller.output(), "");
+    EXPECT_EQ(fake.calls, std::vector<std::string>(3, "find_window GNU Backgammon - Dice"));
+}
+
+TEST(PollOnce, EntersOneRollPerAppearanceOfTheDialogInTheCellOfItsKind) {
+    fake = {};
+    Poller poller("24 70 42 123 33\n");
+    dialog_open(true, 1);
+    poller.poll(0); // the opening roll as written
+    dialog_closed();
+    poller.poll(100); // its dialog closed: the roll is in
+    dialog_open(false, 2);
+    poller.poll(150);      // a number that is not a roll is said and passed over
+    dialog_open(false, 3); // closed and shown again between two polls: a new appearance
+    poller.poll(160);
+    dialog_closed();
+    poller.poll(170);
+    dialog_open(false, 4);
+    poller.poll(180); // back at the file's start
+    EXPECT_EQ(poller.output(), "Rolled: 24 \nNot a roll: 70\nRolled: 42 \nNot a roll: 123\n"
+                               "Rolled: 33 \nEnd of dice file: starting again from its first "
+                               "number\nRolled: 42 \n");
+    const std::vector<std::string> expected = {"press 375 295", "press 495 223", "press 435 259",
+                                               "press 495 223"};
+    EXPECT_EQ(fake_presses(), expected);
+    EXPECT_TRUE(poller.last.go_on);
+}
+
+TEST(PollOnce, ADialogStillOpenASecondAfterItsClickGetsTheSameRollAgain) {
+    fake = {};
+    Poller poller("53 64\n");
+    dialog_open(false);
+    EXPECT_EQ(poller.poll(0), TAKE_MS);
+    EXPECT_EQ(poller.poll(400), TAKE_MS - 400); // still open: waits for it to close
+    EXPECT_EQ(poller.output(), "Rolled: 53 \n");
+    poller.poll(TAKE_MS); // not taken: the same roll, not the next
+    EXPECT_EQ(poller.output(), "Rolled: 53 \nRoll 53 again: the dialog did not take the click\n");
+    dialog_open(false, 2);
+    poller.poll(TAKE_MS + 20);
+    EXPECT_EQ(poller.output(), "Rolled: 53 \nRoll 53 again: the dialog did not take the click\n"
+                               "Rolled: 64 \n");
+    EXPECT_EQ(fake_presses(),
+              std::vector<std::string>({"press 555 259", "press 555 259", "press 615 295"}));
+}
+
+TEST(PollOnce, ARollThatCantBeClickedWaitsAndSaysWhyOnceForEachReason) {
+    fake = {};
+    Poller poller("53 64\n");
+    dialog_open(false);
+    fake.outcome = ClickOutcome::other;
+    Millis now = 0;
+    // Just shown, the dialog may still be settling: read again soon, nothing said yet.
+    EXPECT_EQ(poller.poll(now), DRAW_RETRY_MS);
+    EXPECT_EQ(poller.output(), "");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(poller.poll(now += 1000), LOOK_MS); // covered, three times: said once
+    }
+    const WindowView drawn = fake.view;
+    fake.view.pixels.clear(); // unreadable
+    poller.poll(now += 1000);
+    poller.poll(now += 1000);
+    fake.view = drawn; // covered again: a change of reason, said again
+    poller.poll(now += 1000);
+    fake.view.state = WindowView::State::gone; // gone between the lookup and the click: silent
+    poller.poll(now += 1000);
+    fake.view = drawn;
+    fake.outcome = ClickOutcome::stuck;
+    poller.poll(now += 1000);
+    fake.outcome = ClickOutcome::pressed;
+    poller.poll(now += 1000);
+    EXPECT_EQ(poller.output(), "Roll 53 waits: another window covers its point in the dialog\n"
+                               "Roll 53 waits: the dialog's pixels can't be read\n"
+                               "Roll 53 waits: another window covers its point in the dialog\n"
+                               "Roll 53 waits: the pointer can't be put on its cell\n"
+                               "Rolled: 53 \n");
+    EXPECT_EQ(fake_presses().size(), 1u);
+}
+
+TEST(PollOnce, ADialogDrawingItselfIsReadAgainSoonAndSaysSoOnlyWhenItStaysUndrawn) {
+    fake = {};
+    Poller poller("53 64\n");
+    dialog_open(true);
+    const WindowView drawn = fake.view;
+    fake.view.pixels.assign(drawn.pixels.size(), 0xdcdad5); // nothing drawn yet
+    EXPECT_EQ(poller.poll(0), DRAW_RETRY_MS);
+    std::vector<Pixel> half_drawn(drawn.pixels.size(), 0xdcdad5);
+    fill(half_drawn, drawn.area.width, 20, 20, 100, 30, 0x202020); // a label, no grid yet
+    fake.view.pixels = half_drawn;
+    // Every few milliseconds while it is young, then less and less often.
+    Millis at = DRAW_RETRY_MS;
+    while (at < DRAW_EAGER_MS) {
+        EXPECT_EQ(poller.poll(at), DRAW_RETRY_MS);
+        at += DRAW_RETRY_MS;
+    }
+    EXPECT_EQ(poller.poll(at), 2 * DRAW_RETRY_MS);
+    EXPECT_EQ(poller.poll(at += 2 * DRAW_RETRY_MS), 4 * DRAW_RETRY_MS);
+    fake.view = drawn; // drawn by the next read: nothing said
+    poller.poll(at += 4 * DRAW_RETRY_MS);
+    dialog_open(false, 2);
+    fake.view.pixels = half_drawn;
+    Millis now = 100;
+    while (now < 100 + 3 * SETTLE_MS) {
+        now += poller.poll(now); // no grid, read after read: said once, a second on
+    }
+    EXPECT_EQ(poller.output(), "Rolled: 53 \nRoll 64 waits: no dice grid found in the dialog\n");
+    EXPECT_EQ(poller.poll(now), LOOK_MS); // read once a second from then on
+}
+
+TEST(PollOnce, ADialogThatMovedBeforeThePressIsReadAgainAtOnceWithoutALine) {
+    fake = {};
+    Poller poller("53 64\n");
+    dialog_open(false);
+    fake.moves = 2;
+    poller.poll(0);
+    EXPECT_EQ(poller.output(), "Rolled: 53 \n");
+    EXPECT_EQ(fake_presses(), std::vector<std::string>{"press 557 259"}); // where it is now
+    // A dialog that moves at every try is tried again a little later.
+    dialog_open(false, 2);
+    fake.moves = 100;
+    EXPECT_EQ(poller.poll(2000), MOVED_RETRY_MS);
+    EXPECT_EQ(poller.output(), "Rolled: 53 \n");
+}
+
+TEST(PollOnce, ALostDesktopEndsThePollingWithALine) {
+    for (const bool while_aiming : {false, true}) {
+        fake = {};
+        Poller poller("53\n");
+        dialog_open();
+        if (while_aiming) {
+            fake.view.state = WindowView::State::lost;
+        } else {
+            fake.link = Link::lost;
+        }
+        poller.poll(0);
+        EXPECT_FALSE(poller.last.go_on);
+        EXPECT_EQ(poller.last.status, 1);
+        EXPECT_EQ(poller.output(), "Lost the connection to the X server\n");
+        EXPECT_TRUE(fake_presses().empty());
+    }
+}
+
+TEST(PollOnce, SaysOncePerAppearanceThatTheFileHoldsNoRoll) {
+    const auto count = [](const std::string &text, const std::string &line) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(line); at != std::string::npos;
+             at = text.find(line, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    for (const char *file : {"none here\n", "7 70 0\n"}) {
+        fake = {};
+        Poller poller(file);
+        dialog_open();
+        poller.poll(0);
+        poller.poll(1000); // the same appearance: said already
+        dialog_open(true, 2);
+        poller.poll(2000);
+        const std::string said = poller.output();
+        EXPECT_EQ(count(said, "No rolls in dice file\n"), 2u) << said;
+        EXPECT_EQ(said.rfind("No rolls in dice file\n"), said.size() - 22) << said;
+        EXPECT_TRUE(fake_presses().empty()) << file;
+    }
+}
+
+TEST(PollOnce, OnceEndsWhenTheLastRollHasGoneIn) {
+    fake = {};
+    Poller poller("53 64\n", true);
+    dialog_open(true);
+    poller.poll(0);
+    dialog_open(false, 2);
+    poller.poll(50);
+    EXPECT_TRUE(poller.last.go_on); // 64 pressed, its dialog still open
+    dialog_closed();
+    poller.poll(100);
+    EXPECT_FALSE(poller.last.go_on);
+    EXPECT_EQ(poller.last.status, 0);
+    EXPECT_EQ(poller.output(),
+              "Rolled: 53 \nRolled: 64 \nEnd of dice file: every roll has gone in\n");
+}
+
+namespace {
+
+// Two games of a 3-point match: alice (player 0) starts the first with 53, written larger die
+// first; bob the second, with 61 written as rolled, smaller die first.
+constexpr char TWO_GAMES[] = R"rec( 3 point match
+
+ Game 1
+ alice : 0                      bob, the 2nd : 0
+  1) 53: 8/3 6/3                 42: 8/4 6/4
+  2) 66: 24/18 24/18 13/7 13/7   Doubles => 2
+  3)  Drops                      Wins 1 point
+
+ Game 2
+ alice : 0                      bob, the 2nd : 1
+  1)                             16: 13/7 8/7
+  2) 31: 8/5 6/5                 22: 6/4 6/4 13/11 13/11
+  3) 55:                         Wins 1 point
+)rec";
+
+// The feeder on a match record holding `text`.
+struct Replayer : Poller {
+    explicit Replayer(const char *text, bool once = false) : Poller("", once) {
+        MatchReplay replay;
+        replay.record = read_match_record(text);
+        feeder.source.replay = replay;
+    }
+    // A dialog of `kind`, shown anew, served at `now`, then closed (it took the roll).
+    void dialog(bool opening, Millis now) {
+        dialog_open(opening, ++appearance);
+        poll(now);
+        dialog_closed();
+        poll(now + 1);
+    }
+    std::uint32_t appearance = 0;
+};
+
+} // namespace
+
+TEST(Replay, EntersEachGameInStepWithTheProgramsDialogs) {
+    fake = {};
+    Replayer replay(TWO_GAMES);
+    ASSERT_TRUE(replay.feeder.source.replay->record.problems.empty());
+    Millis now = 0;
+    replay.dialog(false, now += 100); // a later roll's dialog first: not the record's
+    replay.dialog(true, now += 100);  // game 1's opening
+    replay.dialog(false, now += 100);
+    replay.dialog(false, now += 100);
+    replay.dialog(false, now += 100); // game 1 of the record is over: its game outlasts it
+    replay.dialog(false, now += 100);
+    replay.dialog(true, now += 100); // game 2's opening: bob's 6 against alice's 1
+    replay.dialog(false, now += 100);
+    replay.dialog(true, now += 100); // the replay's game 2 ends sooner: no game 3
+    replay.dialog(false, now += 100);
+    EXPECT_EQ(replay.output(),
+              "Game 1 of the record begins at an opening roll's dialog: enter this roll yourself\n"
+              "Game 1 of the record starts: alice 0, bob, the 2nd 0 (3 point match)\n"
+              "Rolled: 53 \nRolled: 42 \nRolled: 66 \n"
+              "Game 1 of the record has no more rolls: enter the rest yourself\n"
+              "Game 2 of the record starts: alice 0, bob, the 2nd 1 (3 point match)\n"
+              "Rolled: 16 \nRolled: 31 \n"
+              "The record has no more games: enter the rest yourself\n");
+    EXPECT_EQ(fake_presses().size(), 5u);
+}
+
+TEST(Replay, NamesTheNextRollOnlyOnceTheDialogsKindIsKnown) {
+    fake = {};
+    Replayer replay(TWO_GAMES);
+    dialog_open(true);
+    fake.view.pixels.clear(); // unreadable: which roll, the dialog's kind would tell
+    replay.poll(0);
+    replay.poll(2000);
+    EXPECT_EQ(replay.output(), "The next roll waits: the dialog's pixels can't be read\n");
+    EXPECT_TRUE(fake_presses().empty());
+}
+
+TEST(Replay, OnceEndsWhenTheRecordsLastRollHasGoneIn) {
+    fake = {};
+    Replayer replay(TWO_GAMES, true);
+    Millis now = 0;
+    for (const bool opening : {true, false, false, true, false, false, false}) {
+        replay.dialog(opening, now += 100);
+    }
+    EXPECT_FALSE(replay.last.go_on);
+    EXPECT_EQ(replay.last.status, 0);
+    const std::string said = replay.output();
+    EXPECT_EQ(said.substr(said.rfind("Rolled")),
+              "Rolled: 55 \nEnd of the record: every roll has gone in\n");
+}
+
+TEST(PollOnce, OnceWithNoRollInTheFileSaysSoAndEndsWithStatusOne) {
+    fake = {};
+    Poller poller("7 70\n", true);
+    dialog_open();
+    poller.poll(0);
+    EXPECT_FALSE(poller.last.go_on);
+    EXPECT_EQ(poller.last.status, 1);
+    EXPECT_EQ(poller.output(), "Not a roll: 7\nNot a roll: 70\nNo rolls in dice file\n");
+}
+
+TEST(Summarise, CountsTheRollsAndTheNumbersThatAreNotAsTheFeederReadsThem) {
+    // Past the size of one piece read, a number cut in two by the pieces' edge.
+    std::string bytes(4095, ' ');
+    bytes += "53 7 123,66\n12x";
+    RollSource source;
+    source.dice = DiceSource{std::tmpfile()};
+    std::fputs(bytes.c_str(), source.dice.stream);
+    const SourceSummary summary = summarise(source.dice);
+    EXPECT_EQ(summary.rolls, 3);
+    EXPECT_EQ(summary.not_rolls, 2);
+    EXPECT_EQ(next_value(source.dice), 53); // left at the start
+    std::fclose(source.dice.stream);
+}
+
+TEST(PollOnce, ADialogInAFrameAtTheScreensCornerWaitsToBePlacedThenGoesIn) {
+    for (const bool moves : {true, false}) {
+        fake = {};
+        Poller poller("53 64\n");
+        dialog_open(false);
+        fake.view.framed = true;
+        fake.view.frame = {0, 0, 525, 373}; // where weston shows a new window's frame first
+        Millis now = 0;
+        EXPECT_EQ(poller.poll(now), DRAW_RETRY_MS);
+        now += poller.poll(now + DRAW_RETRY_MS) + DRAW_RETRY_MS;
+        EXPECT_TRUE(fake_presses().empty());
+        if (moves) {
+            fake.view.frame = {300, 200, 525, 373}; // put in its place, and given a moment more
+            while (fake_presses().empty() && now < 2 * PLACE_MS) {
+                now += poller.poll(now);
+            }
+            EXPECT_GE(now, PLACED_MS);
+            EXPECT_LT(now, PLACE_MS);
+        } else {
+            while (fake_presses().empty() && now < 2 * PLACE_MS) {
+                now += poller.poll(now); // left where it was: clicked there after a while
+            }
+            EXPECT_GE(now, PLACE_MS);
+        }
+        EXPECT_EQ(fake_presses().size(), 1u) << moves;
+        EXPECT_EQ(poller.output(), "Rolled: 53 \n") << moves;
+    }
+}

@@ -1,0 +1,116 @@
+#include "check/check_record.h"
+
+#include "gnubg_records.h"
+#include "written.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// What --check writes for a record named "F" holding `bytes`, and its status.
+std::pair<std::string, int> check(std::string_view bytes,
+                                  CheckDetail detail = CheckDetail::findings) {
+    std::FILE *out = std::tmpfile();
+    const int status = check_match_record("F", bytes, detail, out);
+    return {written(out), status};
+}
+
+} // namespace
+
+TEST(CheckMatchRecord, ARecordReadWholeGamesRollsAndMatchLength) {
+    EXPECT_EQ(
+        check(RESIGN_MAT),
+        std::make_pair(std::string("Game 1: opening 21, gnubg (player 0) starts; 5 rolls after it; "
+                                   "gnubg 0, root 0\n"
+                                   "Game 2: opening 16, root (player 1) starts; 3 rolls after it; "
+                                   "gnubg 1, root 0\n"
+                                   "F: 2 games, 10 rolls, 3 point match: read whole\n"),
+                       0));
+    // Every roll as the feeder enters it: the opening player 0's die first (root won game 2's
+    // with a 6), a later roll the larger die first.
+    EXPECT_EQ(
+        check(RESIGN_MAT, CheckDetail::every_number),
+        std::make_pair(std::string("Game 1: opening 21, gnubg (player 0) starts; 5 rolls after it; "
+                                   "gnubg 0, root 0\n"
+                                   "Game 1 rolls: 21, then 41 32 65 31 32\n"
+                                   "Game 2: opening 16, root (player 1) starts; 3 rolls after it; "
+                                   "gnubg 1, root 0\n"
+                                   "Game 2 rolls: 16, then 53 61 66\n"
+                                   "F: 2 games, 10 rolls, 3 point match: read whole\n"),
+                       0));
+}
+
+TEST(CheckMatchRecord, MoneyPlayFromGnubgsSgf) {
+    EXPECT_EQ(
+        check(MONEY_SGF, CheckDetail::every_number),
+        std::make_pair(std::string("Game 1: opening 41, gnubg (player 0) starts; 3 rolls after it; "
+                                   "gnubg 0, root 0\n"
+                                   "Game 1 rolls: 41, then 65 21 44\n"
+                                   "Game 2: opening 63, gnubg (player 0) starts; 2 rolls after it; "
+                                   "gnubg 4, root 0\n"
+                                   "Game 2 rolls: 63, then 61 11\n"
+                                   "Game 3: opening 35, root (player 1) starts; 4 rolls after it; "
+                                   "gnubg 4, root 1\n"
+                                   "Game 3 rolls: 35, then 11 33 42 32\n"
+                                   "F: 3 games, 12 rolls, money play: read whole\n"),
+                       0));
+}
+
+// What can't be read comes in the record's order, with its line and column, after the games that
+// could be; a roll it could not read is in no game. A later roll written smaller die first is
+// entered larger die first.
+TEST(CheckMatchRecord, WhatCannotBeReadWithItsLineAndColumn) {
+    const std::string_view bytes = " 5 point match\n"
+                                   "\n"
+                                   " Game 1\n"
+                                   " alice : 0                      bob : 0\n"
+                                   "  1) 31: 8/5 6/5                 42: 8/4 6/4\n"
+                                   "  2) 62: 24/18 13/11             72: 13/6 13/11\n"
+                                   "  3) 35: 8/3 6/3                 64: 24/18 13/9\n"
+                                   " Game 3\n"
+                                   " alice : 1                      bob : 0\n"
+                                   "  1)                             52: 13/8 13/11\n";
+    EXPECT_EQ(
+        check(bytes, CheckDetail::every_number),
+        std::make_pair(
+            std::string("Game 1: opening 31, alice (player 0) starts; 4 rolls after it; "
+                        "alice 0, bob 0\n"
+                        "Game 1 rolls: 31, then 42 62 53 64\n"
+                        "Game 3: opening 25, bob (player 1) starts; 0 rolls after it; "
+                        "alice 1, bob 0\n"
+                        "Game 3 rolls: 25\n"
+                        "F:3:2: game 1 has no result, yet another game follows it\n"
+                        "F:6:34: \"72\": a die is 1 to 6\n"
+                        "F:8:2: game 3 follows game 1: a game is missing or out of place\n"
+                        "F: 2 games, 6 rolls, 5 point match: 3 problems: can't be replayed\n"),
+            1));
+}
+
+TEST(CheckMatchRecord, NothingToReplayIsAFailure) {
+    const std::pair<std::string_view, std::string> cases[] = {
+        // Saved while the program waited for the first opening roll.
+        {"(;FF[4]GM[6]PW[a]PB[b]MI[length:3])",
+         "F: 0 games, 0 rolls, 3 point match: no game has begun in it: nothing to replay\n"},
+        {"31 64\n52\n", "F:1:1: neither a match record (.mat) nor a GNU Backgammon record (SGF)\n"},
+        {" Game 1\n a : 0     b : 0\n  1) 33: 8/5(2) 6/3(2)     42: 8/4 6/4\n",
+         "F:3:6: an opening roll can't be a double (a tie is rolled again and not recorded)\n"
+         "F: 0 games, 0 rolls, money play: 1 problem: can't be replayed\n"},
+    };
+    for (const auto &[bytes, lines] : cases) {
+        EXPECT_EQ(check(bytes), std::make_pair(lines, 1)) << bytes;
+    }
+}
+
+// A name is shown on one line, whatever the record holds: an SGF value may hold a line end.
+TEST(CheckMatchRecord, NamesOnOneLine) {
+    EXPECT_EQ(check("(;GM[6]PW[al\nice]PB[]RE[W+1];W[31];B[42])"),
+              std::make_pair(std::string("Game 1: opening 31, al ice (player 0) starts; 1 roll "
+                                         "after it; al ice 0, \"\" 0\n"
+                                         "F: 1 game, 2 rolls, money play: read whole\n"),
+                             0));
+}

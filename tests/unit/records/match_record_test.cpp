@@ -1,0 +1,422 @@
+#include "records/match_record.h"
+
+#include "gnubg_records.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Records written by hand in the styles of others that write .mat files.
+
+// A server's record: tags of its own, names with blanks, commas, digits and ratings in brackets,
+// its right cells further right than GNU Backgammon's, a result "and the match".
+constexpr std::string_view SERVER_MAT = R"rec(; [Site "GridGammon"]
+; [Match ID "8712345"]
+; [Player 1 "Bob Smith"]
+; [Player 2 "O'Neil, Pat"]
+; [Player 1 Elo "1723.40/312"]
+; [Player 2 Elo "1650.02/87"]
+; [EventDate "2024.03.09"]
+; [EventTime "20.15"]
+; [Variation "Backgammon"]
+; [Crawford "On"]
+; [CubeLimit "1024"]
+
+ 3 point match
+
+ Game 1
+ Bob Smith (1723.4) : 0                 O'Neil, Pat (1650.0) : 0
+  1)                                    64: 24/18 13/9
+  2) 31: 8/5 6/5                        52: 13/8 13/11
+  3)  Doubles => 2                      Takes
+  4) 66: 24/18(2) 13/7(2)               21: 9/7 7/6
+  5) 43: 13/9 13/10                     Doubles => 4
+  6)  Drops                             Wins 2 points
+
+ Game 2
+ Bob Smith (1723.4) : 0                 O'Neil, Pat (1650.0) : 2
+  1) 53: 8/3 6/3                        42: 8/4 6/4
+  2) 65: 24/13                          11: 
+  3) 64: 24/18 13/9                     33: 13/10(2) 6/3(2)
+      Wins 1 point
+
+ Game 3
+ Bob Smith (1723.4) : 1                 O'Neil, Pat (1650.0) : 2
+  1)                                    21: 13/11 6/5
+  2)  Doubles => 2                      Takes
+  3) 63: 24/18 13/10                    55: 8/3(2) 6/1(2)
+  4) 61: 13/7 8/7                       54: 
+                                        Wins 2 points and the match
+)rec";
+
+// Another program's export of a money session: no match length, the dice in the order rolled
+// ("35:"), beaver and raccoon so named, rolls with no move, a long left cell that leaves one blank
+// before the right one, a game without a result at the end.
+constexpr std::string_view OTHER_MAT = R"rec( Game 1
+ Anna : 0                            Kim : 0
+  1) 35: 8/3 6/3                     26: 24/18 13/11
+  2) 14: 24/23 13/9                  66: 
+  3) 62: 24/18 18/16                 Doubles => 2
+  4)  Beavers => 4                   Raccoons => 8
+  5)  Takes                          13: 25/24 6/3
+  6) 55:                             42: 8/4 6/4
+  7) 66: 24/18* 18/12* 12/6* 6/off 43: 25/21 13/10
+  8) 21: 6/4 4/3                     62: 21/15 10/8
+                                     Wins 16 points
+
+ Game 2
+ Anna : 0                            Kim : 16
+  1)                                 54: 24/20 13/8
+  2) 21: 13/11 6/5                   
+)rec";
+
+std::string at(TextPlace place) {
+    return std::to_string(place.line) + ":" + std::to_string(place.column);
+}
+
+std::string dice(Roll roll) {
+    return std::to_string(roll.first.face()) + std::to_string(roll.second.face());
+}
+
+// A game's rolls after the opening, as "player:dice", in play order.
+std::string rolls_of(const RecordedGame &game) {
+    std::string out;
+    for (const RecordedRoll &roll : game.rolls) {
+        out += (out.empty() ? "" : " ") + std::to_string(roll.player) + ":" + dice(roll.roll);
+    }
+    return out;
+}
+
+// A game in one line: its number and place, names and scores, who opens with what (player 0's
+// die first) and where, how many rolls follow, the first and last with their places, and whether
+// it has its result.
+std::string describe(const RecordedGame &game) {
+    std::string out = "game " + std::to_string(game.number) + "@" + at(game.place) + " " +
+                      game.names[0] + " " + std::to_string(game.scores[0]) + ", " + game.names[1] +
+                      " " + std::to_string(game.scores[1]) + "; player " +
+                      std::to_string(game.starter) + " opens " + dice(game.opening) + "@" +
+                      at(game.opening_place) + "; " + std::to_string(game.rolls.size()) + " rolls";
+    if (!game.rolls.empty()) {
+        const RecordedRoll &first = game.rolls.front();
+        const RecordedRoll &last = game.rolls.back();
+        out += " " + std::to_string(first.player) + ":" + dice(first.roll) + "@" + at(first.place) +
+               " .. " + std::to_string(last.player) + ":" + dice(last.roll) + "@" + at(last.place);
+    }
+    return out + (game.finished ? "; finished" : "; unfinished");
+}
+
+std::vector<std::string> describe(const MatchRecord &record) {
+    std::vector<std::string> out;
+    for (const RecordedGame &game : record.games) {
+        out.push_back(describe(game));
+    }
+    return out;
+}
+
+// The problems, as "line:column: reason".
+std::vector<std::string> problems_of(const MatchRecord &record) {
+    std::vector<std::string> out;
+    for (const RecordProblem &problem : record.problems) {
+        out.push_back(at(problem.place) + ": " + problem.reason);
+    }
+    return out;
+}
+
+std::string with_crlf(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        out += c == '\n' ? "\r\n" : std::string(1, c);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(ReadMatchRecord, ReadsGnubgsOwnRecordsOfAMatchAndOfAMoneySession) {
+    struct Case {
+        std::string_view bytes;
+        RecordForm form;
+        int match_length;
+        std::vector<std::string> games;
+    };
+    const Case cases[] = {
+        {GNUBG_MAT,
+         RecordForm::mat,
+         7,
+         {"game 1@5:2 gnubg 0, root 0; player 1 opens 36@7:34; 19 rolls 0:65@8:6 .. 0:52@17:6; "
+          "finished",
+          "game 2@20:2 gnubg 0, root 1; player 0 opens 65@22:6; 42 rolls 1:21@22:34 .. 0:43@44:6; "
+          "finished",
+          "game 3@47:2 gnubg 2, root 1; player 1 opens 15@49:34; 20 rolls 0:41@50:6 .. "
+          "1:32@59:34; finished",
+          "game 4@63:2 gnubg 3, root 1; player 0 opens 65@65:6; 10 rolls 1:63@65:34 .. 0:52@70:6; "
+          "finished"}},
+        {GNUBG_SGF,
+         RecordForm::sgf,
+         7,
+         {"game 1@1:1 gnubg 0, root 0; player 1 opens 36@2:4; 19 rolls 0:65@3:4 .. 0:52@21:4; "
+          "finished",
+          "game 2@24:1 gnubg 0, root 1; player 0 opens 65@25:4; 42 rolls 1:21@26:4 .. 0:43@69:4; "
+          "finished",
+          "game 3@70:1 gnubg 2, root 1; player 1 opens 15@71:4; 20 rolls 0:41@72:4 .. 1:32@91:4; "
+          "finished",
+          "game 4@94:1 gnubg 3, root 1; player 0 opens 65@95:4; 10 rolls 1:63@96:4 .. 0:52@105:4; "
+          "finished"}},
+        {MONEY_MAT,
+         RecordForm::mat,
+         0,
+         {"game 1@5:2 gnubg 0, root 0; player 0 opens 41@7:6; 3 rolls 1:65@7:34 .. 1:44@8:34; "
+          "finished",
+          "game 2@13:2 gnubg 4, root 0; player 0 opens 63@15:6; 2 rolls 1:61@15:34 .. 0:11@16:6; "
+          "finished",
+          "game 3@19:2 gnubg 4, root 1; player 1 opens 35@21:34; 4 rolls 0:11@22:6 .. 1:32@23:34; "
+          "unfinished"}},
+        {MONEY_SGF,
+         RecordForm::sgf,
+         0,
+         {"game 1@1:1 gnubg 0, root 0; player 0 opens 41@2:4; 3 rolls 1:65@3:4 .. 1:44@5:4; "
+          "finished",
+          "game 2@9:1 gnubg 4, root 0; player 0 opens 63@10:4; 2 rolls 1:61@11:4 .. 0:11@12:4; "
+          "finished",
+          "game 3@15:1 gnubg 4, root 1; player 1 opens 35@16:4; 4 rolls 0:11@17:4 .. 1:32@20:4; "
+          "unfinished"}},
+        {RESIGN_MAT,
+         RecordForm::mat,
+         3,
+         {"game 1@5:2 gnubg 0, root 0; player 0 opens 21@7:6; 5 rolls 1:41@7:34 .. 1:32@9:34; "
+          "finished",
+          "game 2@12:2 gnubg 1, root 0; player 1 opens 16@14:34; 3 rolls 0:53@15:6 .. 0:66@16:6; "
+          "unfinished"}},
+        // The roll not yet moved counts once, where its DI stands.
+        {RESIGN_SGF,
+         RecordForm::sgf,
+         3,
+         {"game 1@1:1 gnubg 0, root 0; player 0 opens 21@2:4; 5 rolls 1:41@3:4 .. 1:32@7:10; "
+          "finished",
+          "game 2@8:1 gnubg 1, root 0; player 1 opens 16@9:4; 3 rolls 0:53@10:4 .. 0:66@12:10; "
+          "unfinished"}},
+        {GAME2_SGF,
+         RecordForm::sgf,
+         3,
+         {"game 2@1:1 gnubg 1, root 0; player 1 opens 16@2:4; 3 rolls 0:53@3:4 .. 0:66@5:10; "
+          "unfinished"}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(record_form(c.bytes), c.form) << c.bytes;
+        const MatchRecord record = read_match_record(c.bytes);
+        EXPECT_EQ(record.form, c.form);
+        EXPECT_EQ(record.match_length, c.match_length);
+        EXPECT_EQ(describe(record), c.games) << c.bytes;
+        EXPECT_EQ(problems_of(record), std::vector<std::string>{}) << c.bytes;
+    }
+}
+
+// GNU Backgammon's own reading of gnubg_7point.sgf (`load match`, then its Python's
+// gnubg.match()): game 1's rolls after the opening, with who rolled them.
+TEST(ReadMatchRecord, GnubgsMatAndSgfOfOneMatchGiveTheRollsGnubgRecorded) {
+    const std::pair<std::string_view, std::string_view> same[] = {
+        {GNUBG_MAT, GNUBG_SGF}, {MONEY_MAT, MONEY_SGF}, {RESIGN_MAT, RESIGN_SGF}};
+    for (const auto &[mat, sgf] : same) {
+        const MatchRecord from_mat = read_match_record(mat);
+        const MatchRecord from_sgf = read_match_record(sgf);
+        ASSERT_EQ(from_mat.games.size(), from_sgf.games.size());
+        for (std::size_t g = 0; g < from_mat.games.size(); ++g) {
+            const RecordedGame &a = from_mat.games[g];
+            const RecordedGame &b = from_sgf.games[g];
+            EXPECT_EQ(a.number, b.number);
+            EXPECT_EQ(a.names, b.names);
+            EXPECT_EQ(a.scores, b.scores);
+            EXPECT_EQ(a.starter, b.starter);
+            EXPECT_EQ(dice(a.opening), dice(b.opening));
+            EXPECT_EQ(a.finished, b.finished);
+            EXPECT_EQ(rolls_of(a), rolls_of(b)) << "game " << a.number;
+        }
+    }
+    EXPECT_EQ(rolls_of(read_match_record(GNUBG_MAT).games[0]),
+              "0:65 1:11 0:62 1:21 0:31 1:32 0:53 1:63 0:64 1:32 0:54 1:32 0:62 1:41 0:65 1:33 "
+              "0:43 1:61 0:52");
+}
+
+TEST(ReadMatchRecord, ReadsOtherWritersMatFiles) {
+    const std::vector<std::string> server = {
+        "game 1@15:2 Bob Smith (1723.4) 0, O'Neil, Pat (1650.0) 0; player 1 opens 46@17:41; 5 "
+        "rolls 0:31@18:6 .. 0:43@21:6; finished",
+        "game 2@24:2 Bob Smith (1723.4) 0, O'Neil, Pat (1650.0) 2; player 0 opens 53@26:6; 5 "
+        "rolls 1:42@26:41 .. 1:33@28:41; finished",
+        "game 3@31:2 Bob Smith (1723.4) 1, O'Neil, Pat (1650.0) 2; player 1 opens 12@33:41; 4 "
+        "rolls 0:63@35:6 .. 1:54@36:41; finished"};
+    const MatchRecord from_server = read_match_record(SERVER_MAT);
+    EXPECT_EQ(from_server.match_length, 3);
+    EXPECT_EQ(describe(from_server), server);
+    EXPECT_EQ(problems_of(from_server), std::vector<std::string>{});
+
+    // The same with LF and with CR LF line ends. Later rolls keep the order the dice are
+    // written in; the opening written 35 is entered as 53: player 0 (who starts) rolled the 5.
+    const std::vector<std::string> other = {
+        "game 1@1:2 Anna 0, Kim 0; player 0 opens 53@3:6; 11 rolls 1:26@3:38 .. 1:62@10:38; "
+        "finished",
+        "game 2@13:2 Anna 0, Kim 16; player 1 opens 45@15:38; 1 rolls 0:21@16:6 .. 0:21@16:6; "
+        "unfinished"};
+    for (const std::string &bytes : {std::string(OTHER_MAT), with_crlf(OTHER_MAT)}) {
+        const MatchRecord record = read_match_record(bytes);
+        EXPECT_EQ(record.match_length, 0);
+        EXPECT_EQ(describe(record), other);
+        EXPECT_EQ(problems_of(record), std::vector<std::string>{});
+        ASSERT_FALSE(record.games.empty());
+        EXPECT_EQ(rolls_of(record.games[0]),
+                  "1:26 0:14 1:66 0:62 1:13 0:55 1:42 0:66 1:43 0:21 1:62");
+    }
+}
+
+TEST(ReadMatchRecord, TakesEveryKindOfCellThatTakesNoRoll) {
+    // A resignation, then the result; a result in a row's right cell; "and the match".
+    const std::string_view cases[] = {
+        " Game 1\n a : 0     b : 0\n  1) 31: 8/5 6/5     42: 8/4 6/4\n  2)  Resigns\n"
+        "                    Wins 2 points\n",
+        " Game 1\n a : 0     b : 0\n  1) 31: 8/5 6/5     42: 8/4 6/4\n  2)  Doubles => 2"
+        "       Drops\n      Wins 1 point and the match\n",
+        " Game 1\n a : 0     b : 0\n  1) 31: 8/5 6/5     Doubles => 2\n  2)  Drops"
+        "               Wins 1 point\n"};
+    for (std::string_view bytes : cases) {
+        const MatchRecord record = read_match_record(bytes);
+        EXPECT_EQ(problems_of(record), std::vector<std::string>{}) << bytes;
+        ASSERT_EQ(record.games.size(), 1u) << bytes;
+        EXPECT_TRUE(record.games[0].finished) << bytes;
+    }
+}
+
+TEST(ReadMatchRecord, AGameNotBegunIsNoGameUnlessAnotherFollows) {
+    const auto mat_game = [](int number, std::string_view rows) {
+        return " Game " + std::to_string(number) + "\n a : 0                 b : 0\n" +
+               std::string(rows) + "\n";
+    };
+    const std::string rows = "  1) 31: 8/5 6/5            42: 8/4 6/4\n      Wins 1 point\n";
+    const std::string sgf_game = "(;GM[6]PW[a]PB[b]RE[W+1];W[31];B[42])";
+    // Saved while the program waited for the opening roll: the last game has no roll yet.
+    for (const std::string &bytes :
+         {mat_game(1, rows) + mat_game(2, ""), sgf_game + "(;GM[6]PW[a]PB[b])"}) {
+        const MatchRecord record = read_match_record(bytes);
+        EXPECT_EQ(record.games.size(), 1u) << bytes;
+        EXPECT_EQ(problems_of(record), std::vector<std::string>{}) << bytes;
+    }
+    // Elsewhere a game without a roll is a problem.
+    const std::pair<std::string, std::string> elsewhere[] = {
+        {mat_game(1, "") + mat_game(2, rows), "1:2: game 1 has no opening roll"},
+        {"(;GM[6]PW[a]PB[b])" + sgf_game, "1:1: game 1 has no opening roll"},
+        {mat_game(1, "      Wins 1 point\n"), "1:2: game 1 has no opening roll"},
+    };
+    for (const auto &[bytes, problem] : elsewhere) {
+        EXPECT_EQ(problems_of(read_match_record(bytes)), std::vector<std::string>{problem})
+            << bytes;
+    }
+}
+
+// What can't be read, where it stands, and why.
+TEST(ReadMatchRecord, SaysWhereAndWhyItCannotRead) {
+    const std::string head = " Game 1\n alice : 0                      bob : 0\n";
+    const std::string row1 = "  1) 31: 8/5 6/5                 42: 8/4 6/4\n";
+    const std::string sgf = "(;GM[6]PW[a]PB[b]";
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {head + row1 + "  3) 53: 8/3 6/3                 64: 24/18 13/9\n",
+         {"4:3: row 3 out of sequence: row 2 expected"}},
+        {head + row1 + "  2) 62: 24/18 13/11             6-4: 24/18 13/9\n",
+         {"4:34: \"6-4: 24/18 13/9\": neither a roll (two dice 1 to 6 and a colon, as \"53:\") "
+          "nor an action"}},
+        {head + row1 + "  2) 72: 13/6 13/11\n", {"4:6: \"72\": a die is 1 to 6"}},
+        {" Game 1\n" + row1, {"1:2: game 1 has no line naming its players with their scores"}},
+        {head + row1 + "  2) 53: 8/3 6/3\n  3) 64: 24/18 13/9              21: 13/11 6/5\n",
+         {"5:3: row 3 follows a row whose right cell is empty",
+          "5:6: the same player rolls twice in a row"}},
+        {head + row1 + "  2)                             53: 8/3 6/3\n",
+         {"4:3: row 2 has an empty left cell within the game",
+          "4:34: the same player rolls twice in a row"}},
+        {head + row1 + "  2)  Doubles => 2                53: 8/3 6/3\n",
+         {"4:35: a roll while a double waits for its answer"}},
+        {head + "  1) 33: 8/5(2) 6/3(2)           42: 8/4 6/4\n",
+         {"3:6: an opening roll can't be a double (a tie is rolled again and not recorded)"}},
+        {head + row1 + "  2) 53: 8/3 6/3   64: 24/18 13/9   21: 13/11 6/5\n",
+         {"4:37: row 2 holds more than two cells: \"21: 13/11 6/5\""}},
+        {head + row1 + "     53: 8/3 6/3\n",
+         {"4:6: \"53: 8/3 6/3\": neither a row of game 1 nor its result"}},
+        {row1 + head + row1, {"1:3: a row before any game"}},
+        {head + row1 + "      Wins 1 point\n Game 3\n alice : 1    bob : 0\n" + row1,
+         {"5:2: game 3 follows game 1: a game is missing or out of place"}},
+        {head + row1 + " Game 2\n alice : 1    bob : 0\n" + row1,
+         {"1:2: game 1 has no result, yet another game follows it"}},
+        {sgf + "RE[W+1];W[31])(;GM[6]PW[a]PB[b];B[42]",
+         {"1:32: a game tree that never ends (no ')')"}},
+        {sgf + ";W[31", {"1:20: a property value that never ends (no ']')"}},
+        {sgf + ";W[31]))", {"1:25: \")\": a ')' with no '(' before it"}},
+        {sgf + ";W[31];B[42];B[53])", {"1:33: the same player rolls twice in a row"}},
+        {sgf + ";W[31](;B[42])(;B[53]))",
+         {"1:24: a variation (a second line of play) is not read"}},
+        {sgf + ";W[31];B[resign])",
+         {"1:27: \"B[resign]\": neither a roll (two dice 1 to 6 first) nor a cube action"}},
+        {sgf + ";W[71ab])", {"1:21: \"71\": a die is 1 to 6"}},
+        {"(;GM[1]PW[a]PB[b];W[31])", {"1:6: \"GM[1]\": not a backgammon game (GM[6])"}},
+        {"(;GM[6]PW[a];W[31])", {"1:1: game 1 does not name both players (PW, PB)"}},
+        {sgf + ";DI[31])", {"1:22: dice set with no player to roll them"}},
+        {sgf + "MI[length:5]RE[W+1];W[31])(;GM[6]PW[a]PB[b]MI[length:7];B[42])",
+         {"1:64: a match of 7 points, after games of a 5 point match"}},
+        {sgf + "RE[W+1];W[31])x(;GM[6]PW[a]PB[b];B[42])",
+         {"1:32: \"x\": text outside a game tree"}},
+    };
+    for (const auto &[bytes, problems] : cases) {
+        EXPECT_EQ(problems_of(read_match_record(bytes)), problems) << bytes;
+    }
+    const MatchRecord not_a_record = read_match_record("31 64\n52\n");
+    EXPECT_EQ(problems_of(not_a_record),
+              std::vector<std::string>{
+                  "1:1: neither a match record (.mat) nor a GNU Backgammon record (SGF)"});
+    EXPECT_TRUE(not_a_record.games.empty());
+}
+
+// A record cut short anywhere (a copy that stopped) gives a problem or a beginning of its games:
+// never a roll it does not hold, nor one out of its place.
+TEST(ReadMatchRecord, ARecordCutShortGivesNoRollItDoesNotHold) {
+    for (std::string_view whole : {GNUBG_MAT, GNUBG_SGF, SERVER_MAT}) {
+        const MatchRecord all = read_match_record(whole);
+        int clean = 0;
+        for (std::size_t size = 0; size < whole.size(); ++size) {
+            const MatchRecord part = read_match_record(whole.substr(0, size));
+            if (!part.problems.empty()) {
+                continue;
+            }
+            ++clean;
+            ASSERT_LE(part.games.size(), all.games.size()) << size;
+            for (std::size_t g = 0; g < part.games.size(); ++g) {
+                const RecordedGame &a = part.games[g];
+                const RecordedGame &b = all.games[g];
+                EXPECT_TRUE(a.number == b.number && a.names == b.names && a.scores == b.scores &&
+                            a.starter == b.starter && dice(a.opening) == dice(b.opening))
+                    << size << ": " << describe(a);
+                const std::string rolls = rolls_of(a);
+                EXPECT_EQ(rolls, rolls_of(b).substr(0, rolls.size())) << size;
+            }
+        }
+        EXPECT_GT(clean, 0); // cut within or between rows, or between game trees
+    }
+}
+
+TEST(RecordForm, TellsARecordByItsContent) {
+    const std::pair<std::string, std::optional<RecordForm>> cases[] = {
+        {std::string(GNUBG_MAT), RecordForm::mat},
+        {std::string(GNUBG_SGF), RecordForm::sgf},
+        {"\xEF\xBB\xBF \r\n ( ;FF[4]GM[6])", RecordForm::sgf},
+        {with_crlf(OTHER_MAT), RecordForm::mat},
+        {" Game 1\n\n; a comment\n a : 0   b : 0\n", RecordForm::mat},
+        // Dice files, with stray text that looks like a record's.
+        {"31 64 52\n66 12\n", std::nullopt},
+        {"Game 1\n42 35 61\nGame 2\n24 33\n", std::nullopt},
+        {" 7 point match\n31 64\n", std::nullopt},
+        {"(31 64)\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &[bytes, form] : cases) {
+        EXPECT_EQ(record_form(bytes), form) << bytes;
+    }
+}
