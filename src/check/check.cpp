@@ -12,7 +12,7 @@
 
 namespace {
 
-bool is_separator(char c) {
+bool is_separator(int c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == ';';
 }
 
@@ -167,120 +167,90 @@ void write_opening(Roll roll, bool again, std::FILE *out) {
     }
 }
 
-} // namespace
-
-DiceText read_dice_text(std::string_view bytes) {
-    DiceText text;
-    TextPlace place{1, 1};
-    std::size_t i = byte_order_mark_length(bytes);
-    // Moves on by one byte, keeping the place: a UTF-8 continuation byte is part of the
-    // character before it.
-    const auto step = [&] {
-        const char c = bytes[i++];
-        if (c == '\n') {
-            place = {place.line + 1, 1};
-        } else if ((static_cast<unsigned char>(c) & 0xc0) != 0x80) {
-            ++place.column;
-        }
-    };
-    while (i < bytes.size()) {
-        if (is_digit(bytes[i])) {
-            NumberAt number{0, "", place, i};
-            while (i < bytes.size() && is_digit(bytes[i])) {
-                number.value = append_digit(number.value, bytes[i] - '0');
-                number.digits += bytes[i];
-                step();
-            }
-            text.numbers.push_back(number);
-        } else if (is_separator(bytes[i])) {
-            step();
-        } else {
-            StrayText stray{"", place, i > 0 && is_digit(bytes[i - 1])};
-            while (i < bytes.size() && !is_digit(bytes[i]) && !is_separator(bytes[i])) {
-                stray.text += bytes[i];
-                step();
-            }
-            stray.touches = stray.touches || (i < bytes.size() && is_digit(bytes[i]));
-            text.strays.push_back(stray);
-        }
-    }
-    return text;
-}
-
-int check_dice_text(const char *name, std::string_view bytes, CheckDetail detail, std::FILE *out) {
-    const DiceText text = read_dice_text(bytes);
-    std::vector<bool> covered;
-    const std::vector<Finding> findings = find_mistakes(text, bytes, covered);
-    const bool every_number = detail == CheckDetail::every_number;
-
-    // Stray text in the file's order, up to `place`; with findings only, what a finding covers
-    // is said there.
-    std::size_t s = 0;
-    const auto strays_before = [&](TextPlace place) {
-        for (; s < text.strays.size() && !before(place, text.strays[s].place); ++s) {
-            const StrayText &stray = text.strays[s];
-            if (covered[s] && !every_number) {
-                continue;
-            }
-            std::fprintf(out, "%s:%d:%d: \"%s\" %s\n", name, stray.place.line, stray.place.column,
-                         stray.text.c_str(),
-                         stray.touches ? "against a digit: a typo?"
-                                       : "between numbers: not a separator");
-        }
-    };
-    const auto write_place = [&](TextPlace place) {
-        std::fprintf(out, "%s:%d:%d: ", name, place.line, place.column);
-    };
-
-    int rolls = 0;
+// A report in the making: what it is of, and how far it has got.
+struct Report {
+    const char *name;
+    const DiceText &text;
+    const std::vector<Finding> &findings;
+    const std::vector<bool> &covered; // for each stray text, whether its finding says it
+    bool every_number;                // --all
+    std::FILE *out;
+    std::size_t stray = 0;      // the next stray text
+    std::size_t finding = 0;    // the next finding
     bool opening = true;        // the next roll is the opening roll
     bool opening_again = false; // after a tie
-    std::size_t f = 0;          // the next finding
-    for (std::size_t i = 0; i < text.numbers.size(); ++i) {
-        const NumberAt &number = text.numbers[i];
-        strays_before(number.place);
-        const std::optional<Roll> roll = decode_roll(number.value);
-        rolls += roll ? 1 : 0;
-        if (every_number) {
-            write_place(number.place);
-            std::fprintf(out, "%s: ", number.digits.c_str());
-            write_every_way(number, out);
-            if (f < findings.size() && findings[f].last == i) {
-                const Finding &finding = findings[f++];
-                if (!finding.fix.empty()) {
-                    write_place(text.numbers[finding.first].place);
-                    std::fprintf(out, "%s: write %s\n", finding.written.c_str(),
-                                 finding.fix.c_str());
-                }
-            }
+};
+
+void write_place(const Report &report, TextPlace place) {
+    std::fprintf(report.out, "%s:%d:%d: ", report.name, place.line, place.column);
+}
+
+// Stray text in the file's order, up to `place`; with findings only, what a finding covers is
+// said there.
+void write_strays_before(Report &report, TextPlace place) {
+    const std::vector<StrayText> &strays = report.text.strays;
+    for (; report.stray < strays.size() && !before(place, strays[report.stray].place);
+         ++report.stray) {
+        const StrayText &stray = strays[report.stray];
+        if (report.covered[report.stray] && !report.every_number) {
             continue;
         }
-        if (f < findings.size() && findings[f].first == i) {
-            const Finding &finding = findings[f++];
-            write_place(number.place);
-            std::fprintf(out, "%s: %s", finding.written.c_str(), finding.what.c_str());
-            if (!finding.fix.empty()) {
-                std::fprintf(out, ": write %s", finding.fix.c_str());
-            }
-            std::fputc('\n', out);
-        } else if (roll && opening) {
-            write_place(number.place);
-            std::fprintf(out, "%s: ", number.digits.c_str());
-            write_opening(*roll, opening_again, out);
-            opening = opening_again = roll->first == roll->second;
+        write_place(report, stray.place);
+        std::fprintf(report.out, "\"%s\" %s\n", stray.text.c_str(),
+                     stray.touches ? "against a digit: a typo?"
+                                   : "between numbers: not a separator");
+    }
+}
+
+// With --all: number `i`'s line, and after the last number of a mistake with a clear fix, the fix.
+void write_in_full(Report &report, std::size_t i) {
+    const NumberAt &number = report.text.numbers[i];
+    write_place(report, number.place);
+    std::fprintf(report.out, "%s: ", number.digits.c_str());
+    write_every_way(number, report.out);
+    if (report.finding < report.findings.size() && report.findings[report.finding].last == i) {
+        const Finding &finding = report.findings[report.finding++];
+        if (!finding.fix.empty()) {
+            write_place(report, report.text.numbers[finding.first].place);
+            std::fprintf(report.out, "%s: write %s\n", finding.written.c_str(),
+                         finding.fix.c_str());
         }
     }
-    strays_before({std::numeric_limits<int>::max(), 0});
+}
 
-    const int numbers = static_cast<int>(text.numbers.size());
+// With findings only: the mistake that begins at number `i`, or the opening roll it is.
+void write_finding(Report &report, std::size_t i) {
+    const NumberAt &number = report.text.numbers[i];
+    const std::optional<Roll> roll = decode_roll(number.value);
+    if (report.finding < report.findings.size() && report.findings[report.finding].first == i) {
+        const Finding &finding = report.findings[report.finding++];
+        write_place(report, number.place);
+        std::fprintf(report.out, "%s: %s", finding.written.c_str(), finding.what.c_str());
+        if (!finding.fix.empty()) {
+            std::fprintf(report.out, ": write %s", finding.fix.c_str());
+        }
+        std::fputc('\n', report.out);
+    } else if (roll && report.opening) {
+        write_place(report, number.place);
+        std::fprintf(report.out, "%s: ", number.digits.c_str());
+        write_opening(*roll, report.opening_again, report.out);
+        report.opening = report.opening_again = roll->first == roll->second;
+    }
+}
+
+// The last line: the totals, and with findings only, what a number that is no roll does.
+// Returns the check's status.
+int write_totals(const Report &report, int rolls) {
+    std::FILE *out = report.out;
+    const int numbers = static_cast<int>(report.text.numbers.size());
     if (numbers == 0) {
-        std::fprintf(out, "%s: no numbers: No rolls in dice file\n", name);
+        std::fprintf(out, "%s: no numbers: No rolls in dice file\n", report.name);
         return 1;
     }
-    std::fprintf(out, "%s: %d number%s: %d roll%s, %d not a roll", name, numbers, plural(numbers),
-                 rolls, plural(rolls), numbers - rolls);
-    if (every_number) {
-        const int strays = static_cast<int>(text.strays.size());
+    std::fprintf(out, "%s: %d number%s: %d roll%s, %d not a roll", report.name, numbers,
+                 plural(numbers), rolls, plural(rolls), numbers - rolls);
+    if (report.every_number) {
+        const int strays = static_cast<int>(report.text.strays.size());
         std::fprintf(out, "; %d stray text%s\n", strays, plural(strays));
     } else if (rolls < numbers) {
         std::fputs(": each is skipped, and every roll after it goes to the other player\n", out);
@@ -288,6 +258,67 @@ int check_dice_text(const char *name, std::string_view bytes, CheckDetail detail
         std::fputc('\n', out);
     }
     return rolls == numbers ? 0 : 1;
+}
+
+} // namespace
+
+DiceText read_dice_text(std::string_view bytes) {
+    DiceText text;
+    TextPlace place{1, 1};
+    NumberScanner scanner;
+    NumberAt number{0, "", place, 0};  // the number being read, from its first digit
+    StrayText stray{"", place, false}; // the stray text being read, while in_stray
+    bool in_stray = false;
+    for (std::size_t i = byte_order_mark_length(bytes);; ++i) {
+        const int c = i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : EOF;
+        if (!scanner.in_number && is_digit(c)) {
+            number = {0, "", place, i};
+        }
+        if (const std::optional<std::int32_t> value = scan_byte(scanner, c)) {
+            number.value = *value;
+            number.digits = bytes.substr(number.offset, i - number.offset);
+            text.numbers.push_back(number);
+        }
+        const bool stray_byte = c != EOF && !is_digit(c) && !is_separator(c);
+        if (in_stray && !stray_byte) {
+            stray.touches = stray.touches || is_digit(c);
+            text.strays.push_back(stray);
+        } else if (!in_stray && stray_byte) {
+            stray = {"", place, i > 0 && is_digit(bytes[i - 1])};
+        }
+        in_stray = stray_byte;
+        if (c == EOF) {
+            return text;
+        }
+        if (in_stray) {
+            stray.text += bytes[i];
+        }
+        // A UTF-8 continuation byte is part of the character before it.
+        if (c == '\n') {
+            place = {place.line + 1, 1};
+        } else if ((c & 0xc0) != 0x80) {
+            ++place.column;
+        }
+    }
+}
+
+int check_dice_text(const char *name, std::string_view bytes, CheckDetail detail, std::FILE *out) {
+    const DiceText text = read_dice_text(bytes);
+    std::vector<bool> covered;
+    const std::vector<Finding> findings = find_mistakes(text, bytes, covered);
+    Report report{name, text, findings, covered, detail == CheckDetail::every_number, out};
+    int rolls = 0;
+    for (std::size_t i = 0; i < text.numbers.size(); ++i) {
+        write_strays_before(report, text.numbers[i].place);
+        rolls += decode_roll(text.numbers[i].value) ? 1 : 0;
+        if (report.every_number) {
+            write_in_full(report, i);
+        } else {
+            write_finding(report, i);
+        }
+    }
+    write_strays_before(report, {std::numeric_limits<int>::max(), 0});
+    return write_totals(report, rolls);
 }
 
 std::variant<std::string, OpenFailure> read_dice_file(const char *path) {

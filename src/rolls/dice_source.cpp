@@ -27,25 +27,36 @@ bool path_status(const char *path, struct stat &status) {
 
 // Reads the next number from the current position; nothing when the end comes first.
 std::optional<std::int32_t> read_number(std::FILE *stream) {
-    int c;
-    do {
-        c = std::getc(stream);
-    } while (c != EOF && !is_digit(c));
-    if (c == EOF) {
-        return std::nullopt;
+    NumberScanner scanner;
+    for (;;) {
+        const int c = std::getc(stream);
+        if (const std::optional<std::int32_t> value = scan_byte(scanner, c)) {
+            // The byte after the number is the next read's.
+            if (c != EOF) {
+                std::ungetc(c, stream);
+            }
+            return value;
+        }
+        if (c == EOF) {
+            return std::nullopt;
+        }
     }
-    std::int32_t value = 0;
-    do {
-        value = append_digit(value, c - '0');
-        c = std::getc(stream);
-    } while (is_digit(c));
-    if (c != EOF) {
-        std::ungetc(c, stream);
-    }
-    return value;
 }
 
 } // namespace
+
+std::optional<std::int32_t> scan_byte(NumberScanner &scanner, int c) {
+    if (is_digit(c)) {
+        scanner.value = append_digit(scanner.in_number ? scanner.value : 0, c - '0');
+        scanner.in_number = true;
+        return std::nullopt;
+    }
+    if (!scanner.in_number) {
+        return std::nullopt;
+    }
+    scanner.in_number = false;
+    return scanner.value;
+}
 
 std::variant<DiceSource, OpenFailure> open_dice_source(const char *path) {
     // Looked at before it is opened: opening a pipe would wait for a writer.

@@ -38,6 +38,18 @@ constexpr std::int32_t append_digit(std::int32_t value, int digit) {
     return value > (most - digit) / 10 ? most : value * 10 + digit;
 }
 
+// The dice file's one grammar, read a byte at a time: a number is a run of decimal digits, capped
+// at INT32_MAX; anything else separates numbers. Feeding, the start-up summary and --check all
+// read the file through it, and so agree on its numbers.
+struct NumberScanner {
+    std::int32_t value = 0; // of the number being read
+    bool in_number = false; // whether the last byte taken was a digit
+};
+
+// Takes the file's next byte (0 to 255), or EOF at its end. Returns the number that this byte
+// ends, the byte itself being no part of it; else nothing.
+std::optional<std::int32_t> scan_byte(NumberScanner &scanner, int c);
+
 // The next number of the file. Anything that is not a decimal digit separates numbers; once the
 // end has been met the file is read again from its start. A number too long for 32 bits is
 // capped at INT32_MAX. Nothing only when the whole file holds no number at all.

@@ -138,28 +138,20 @@ bool record_done(const MatchReplay &replay) {
 SourceSummary summarise(DiceSource &dice) {
     std::rewind(dice.stream);
     SourceSummary summary{0, 0};
-    // The numbers as next_value reads them: runs of digits, anything else between them.
-    bool in_number = false;
-    std::int32_t value = 0;
-    const auto number_ends = [&] {
-        ++(decode_roll(value) ? summary.rolls : summary.not_rolls);
-        in_number = false;
-        value = 0;
+    // The numbers as next_value reads them.
+    NumberScanner scanner;
+    const auto count = [&](std::optional<std::int32_t> value) {
+        if (value) {
+            ++(decode_roll(*value) ? summary.rolls : summary.not_rolls);
+        }
     };
     char buffer[4096];
     for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, dice.stream)) > 0;) {
         for (std::size_t i = 0; i < got; ++i) {
-            if (is_digit(buffer[i])) {
-                value = append_digit(value, buffer[i] - '0');
-                in_number = true;
-            } else if (in_number) {
-                number_ends();
-            }
+            count(scan_byte(scanner, static_cast<unsigned char>(buffer[i])));
         }
     }
-    if (in_number) {
-        number_ends();
-    }
+    count(scan_byte(scanner, EOF));
     std::rewind(dice.stream);
     return summary;
 }

@@ -34,6 +34,40 @@ std::vector<std::int32_t> values(DiceSource dice, std::size_t count) {
 
 } // namespace
 
+// The one grammar every reader of the dice file goes through: the numbers a byte at a time give
+// the same numbers, in the same order, as the feeder's requests over one pass.
+TEST(ScanByte, FindsTheNumbersTheFeederReads) {
+    const std::vector<std::pair<std::string, std::vector<std::int32_t>>> cases = {
+        {"", {}},
+        {"x; -", {}},
+        {"53", {53}},
+        {"\xEF\xBB\xBF"
+         "53\r\n12\n",
+         {53, 12}},
+        {"7,70;123 0", {7, 70, 123, 0}},
+        {"99999999999 21474836470 1", {2147483647, 2147483647, 1}},
+        {"\xC3\xA9"
+         "53x64",
+         {53, 64}},
+    };
+    for (const auto &[bytes, expected] : cases) {
+        NumberScanner scanner;
+        std::vector<std::int32_t> scanned;
+        for (const char c : bytes) {
+            if (const std::optional<std::int32_t> value =
+                    scan_byte(scanner, static_cast<unsigned char>(c))) {
+                scanned.push_back(*value);
+            }
+        }
+        if (const std::optional<std::int32_t> value = scan_byte(scanner, EOF)) {
+            scanned.push_back(*value);
+        }
+        EXPECT_EQ(scanned, expected) << bytes;
+        std::vector<std::int32_t> fed = values(source_holding(bytes), expected.size());
+        EXPECT_EQ(fed, expected) << bytes;
+    }
+}
+
 TEST(NextValue, ReadsNumbersInFileOrderAndCyclesWithoutRepeatingTheLast) {
     struct Case {
         const char *what;
