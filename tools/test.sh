@@ -5,62 +5,163 @@
 # X server; the native build's include the real GNU Backgammon. Every build is tested even when
 # one before it fails; the last line gives the totals ("141 passed, 0 failed"), and the status
 # is 0 only when every build was made and every test passed.
+#
+#   bash tools/test.sh           the whole suite, as CI runs it
+#   bash tools/test.sh --quick   while working: the formatter, and the unit tests of the native
+#                                build (only their programs built), in under a minute
+#
+# The three builds are made side by side. Their tests mostly wait (for a display, a dialog,
+# GNU Backgammon), so many run at once, each case on its own display: the Windows build's under
+# Wine (one at a time, as they share one Wine prefix) beside the native and then the sanitized
+# build's. The cases labelled "alone" (the benchmarks, and the one that keeps every processor
+# busy) run last, one at a time, with nothing else running.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 source "$here/tools/packages.sh"
-# Test frameworks and servers; the test programs' Xlib; compositing managers; the Windows
-# cross-compiler and Wine; and the real GNU Backgammon, driven with xdotool and ImageMagick, on
-# Xvfb and on a headless weston through Xwayland.
-need_packages "${BUILD_PACKAGES[@]}" libgtest-dev libpng-dev libx11-dev xvfb openbox x11-utils \
-    dpkg-dev clang libclang-rt-14-dev clang-format picom xcompmgr g++-mingw-w64-x86-64 wine \
-    wine64 gnubg xdotool imagemagick weston xwayland libxtst-dev
+
+quick=false
+case "${1-}" in
+--quick) quick=true ;;
+"") ;;
+*)
+    echo "usage: bash tools/test.sh [--quick]" >&2
+    exit 2
+    ;;
+esac
+
+suite_started=$SECONDS
+if $quick; then
+    need_packages "${BUILD_PACKAGES[@]}" libgtest-dev libpng-dev libx11-dev clang-format
+else
+    # Test frameworks and servers; the test programs' Xlib; compositing managers; the Windows
+    # cross-compiler and Wine; and the real GNU Backgammon, driven with xdotool and
+    # ImageMagick, on Xvfb and on a headless weston through Xwayland.
+    need_packages "${BUILD_PACKAGES[@]}" libgtest-dev libpng-dev libx11-dev xvfb openbox \
+        x11-utils dpkg-dev clang libclang-rt-14-dev clang-format picom xcompmgr \
+        g++-mingw-w64-x86-64 wine wine64 gnubg xdotool imagemagick weston xwayland libxtst-dev
+fi
 
 # Every source as clang-format has it (in a git checkout).
 if sources=$(cd "$here" && git ls-files '*.cpp' '*.h' 2>/dev/null) && [ -n "$sources" ]; then
     (cd "$here" && clang-format --dry-run -Werror $sources)
 fi
 
-passed=0
-failed=0
-summary=()
-
-# configure_build_test NAME DIR [CMAKE OPTIONS]: one build and its tests; its counts are added to
-# the totals, and a line to the summary.
-configure_build_test() {
-    local name=$1 dir=$2 started=$SECONDS log
-    shift 2
-    log=$(mktemp)
-    if ! cmake -S "$here" -B "$dir" -DBUILD_TESTING=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" ||
-        ! cmake --build "$dir" -j"$(nproc)"; then
-        summary+=("$name: the build failed after $((SECONDS - started)) s")
-        failed=$((failed + 1))
-        rm -f "$log"
-        return
-    fi
-    ctest --test-dir "$dir" --output-on-failure -j2 | tee "$log" || true
-    # "100% tests passed, 0 tests failed out of 60"
-    local counts
-    counts=$(sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests* failed out of \([0-9]*\)$/\1 \2/p' \
-        "$log" | tail -n1)
-    rm -f "$log"
-    if [ -z "$counts" ]; then
-        summary+=("$name: ctest gave no count after $((SECONDS - started)) s")
-        failed=$((failed + 1))
-        return
-    fi
-    local build_failed=${counts% *} total=${counts#* }
-    passed=$((passed + total - build_failed))
-    failed=$((failed + build_failed))
-    summary+=("$name: $((total - build_failed)) passed, $build_failed failed in $((SECONDS - started)) s")
+configure() {
+    cmake -S "$here" -B "$1" -DBUILD_TESTING=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${@:2}"
 }
 
-configure_build_test native "$here/build"
-configure_build_test sanitize "$here/build-sanitize" -DDICEFEEDER_SANITIZE=ON \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-configure_build_test windows "$here/build-windows" \
-    -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake"
+if $quick; then
+    configure "$here/build" >/dev/null
+    cmake --build "$here/build" -j"$(nproc)" --target unit_test_programs
+    ctest --test-dir "$here/build" -L unit -j"$(nproc)" --output-on-failure
+    echo "quick: the formatter and the unit tests in $((SECONDS - suite_started)) s"
+    exit
+fi
+
+# Cases that wait more than they work: more of them at once than there are processors.
+jobs=$(($(nproc) * 2 > 4 ? $(nproc) * 2 : 4))
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+
+builds=(native sanitize windows)
+declare -A dir=([native]="$here/build" [sanitize]="$here/build-sanitize"
+    [windows]="$here/build-windows")
+declare -A options=([native]=""
+    [sanitize]="-DDICEFEEDER_SANITIZE=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++"
+    [windows]="-DCMAKE_TOOLCHAIN_FILE=$here/cmake/mingw-w64-x86_64.cmake")
+declare -A built passed failed took note
+
+# ---- The three builds, side by side ----
+
+declare -A builder
+for name in "${builds[@]}"; do
+    (
+        started=$SECONDS
+        # shellcheck disable=SC2086 # the options are words
+        configure "${dir[$name]}" ${options[$name]} && cmake --build "${dir[$name]}" -j"$(nproc)"
+        status=$?
+        echo "$((SECONDS - started))" >"$logs/$name.seconds"
+        exit $status
+    ) >"$logs/$name.build" 2>&1 &
+    builder[$name]=$!
+done
+for name in "${builds[@]}"; do
+    if wait "${builder[$name]}"; then built[$name]=yes; else built[$name]=no; fi
+    echo "==== $name build ($(cat "$logs/$name.seconds") s)"
+    cat "$logs/$name.build"
+    passed[$name]=0
+    failed[$name]=0
+    took[$name]=0
+    note[$name]=""
+done
+
+# ---- The tests ----
+
+# run_tests NAME [CTEST OPTIONS]: a part of one build's tests; their counts are added to the
+# build's. A run that gives no count counts as a failure.
+run_tests() {
+    local name=$1 started=$SECONDS log=$logs/$1.tests.$RANDOM counts
+    shift
+    ctest --test-dir "${dir[$name]}" --output-on-failure "$@" >"$log" 2>&1 || true
+    cat "$log"
+    # "100% tests passed, 0 tests failed out of 60"
+    counts=$(sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests* failed out of \([0-9]*\)$/\1 \2/p' \
+        "$log" | tail -n1)
+    took[$name]=$((took[$name] + SECONDS - started))
+    if [ -z "$counts" ]; then
+        failed[$name]=$((failed[$name] + 1))
+        note[$name]+=" (a ctest run gave no count)"
+        return
+    fi
+    passed[$name]=$((passed[$name] + ${counts#* } - ${counts% *}))
+    failed[$name]=$((failed[$name] + ${counts% *}))
+}
+
+# The Windows build's cases take turns at the one Wine prefix: beside the others, into a file of
+# their own, shown when they are over.
+windows_tests=
+if [ "${built[windows]}" = yes ]; then
+    # The counts come back through a file: the run is a subshell.
+    (
+        run_tests windows -j"$jobs" -LE alone
+        echo "${passed[windows]} ${failed[windows]} ${took[windows]} ${note[windows]}" \
+            >"$logs/windows.counts"
+    ) >"$logs/windows.output" 2>&1 &
+    windows_tests=$!
+fi
+for name in native sanitize; do
+    if [ "${built[$name]}" = yes ]; then
+        run_tests "$name" -j"$jobs" -LE alone
+    fi
+done
+if [ -n "$windows_tests" ]; then
+    wait "$windows_tests" || true
+    cat "$logs/windows.output"
+    if read -r p f t n <"$logs/windows.counts"; then
+        passed[windows]=$p failed[windows]=$f took[windows]=$t note[windows]=${n:+ $n}
+    else
+        failed[windows]=1 note[windows]=" (its tests gave no count)"
+    fi
+fi
+# Alone: the benchmarks' figures, and the case that keeps every processor busy.
+if [ "${built[native]}" = yes ]; then
+    run_tests native -j1 -L alone
+fi
 
 echo
-printf '%s\n' "${summary[@]}"
-echo "$passed passed, $failed failed"
-[ "$failed" = 0 ]
+total_passed=0
+total_failed=0
+for name in "${builds[@]}"; do
+    if [ "${built[$name]}" != yes ]; then
+        echo "$name: the build failed after $(cat "$logs/$name.seconds") s"
+        total_failed=$((total_failed + 1))
+        continue
+    fi
+    echo "$name: ${passed[$name]} passed, ${failed[$name]} failed${note[$name]};" \
+        "built in $(cat "$logs/$name.seconds") s, tested in ${took[$name]} s"
+    total_passed=$((total_passed + passed[$name]))
+    total_failed=$((total_failed + failed[$name]))
+done
+echo "the whole suite: $((SECONDS - suite_started)) s"
+echo "$total_passed passed, $total_failed failed"
+[ "$total_failed" = 0 ]
