@@ -11,10 +11,10 @@
 #                                build (only their programs built), in under a minute
 #
 # The three builds are made side by side. Their tests mostly wait (for a display, a dialog,
-# GNU Backgammon), so many run at once, each case on its own display: the Windows build's under
-# Wine (one at a time, as they share one Wine prefix) beside the native and then the sanitized
-# build's. The cases labelled "alone" (the benchmarks, and the one that keeps every processor
-# busy) run last, one at a time, with nothing else running.
+# GNU Backgammon), so many run at once, each case on its own display, and the three builds' side
+# by side (the Windows build's under Wine one at a time, as they share one Wine prefix). The cases
+# labelled "alone" (the benchmarks, and the one that keeps every processor busy) run last, one at
+# a time, with nothing else running.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 source "$here/tools/packages.sh"
@@ -117,32 +117,35 @@ run_tests() {
     failed[$name]=$((failed[$name] + ${counts% *}))
 }
 
-# The Windows build's cases take turns at the one Wine prefix: beside the others, into a file of
-# their own, shown when they are over.
-windows_tests=
-if [ "${built[windows]}" = yes ]; then
-    # The counts come back through a file: the run is a subshell.
-    (
-        run_tests windows -j"$jobs" -LE alone
-        echo "${passed[windows]} ${failed[windows]} ${took[windows]} ${note[windows]}" \
-            >"$logs/windows.counts"
-    ) >"$logs/windows.output" 2>&1 &
-    windows_tests=$!
-fi
-for name in native sanitize; do
+# The sanitized and the Windows build's cases (which take turns at the one Wine prefix) beside the
+# native build's, each into files of their own, shown when they are over; their counts come back
+# through a file, as the runs are subshells.
+# The sanitized build's fuzzers keep a processor busy each: fewer of its cases at once.
+declare -A tester side_jobs=([sanitize]=$(($(nproc) > 2 ? $(nproc) : 2)) [windows]=$jobs)
+for name in sanitize windows; do
     if [ "${built[$name]}" = yes ]; then
-        run_tests "$name" -j"$jobs" -LE alone
+        (
+            run_tests "$name" -j"${side_jobs[$name]}" -LE alone
+            echo "${passed[$name]} ${failed[$name]} ${took[$name]}" >"$logs/$name.counts"
+            echo "${note[$name]}" >"$logs/$name.note"
+        ) >"$logs/$name.output" 2>&1 &
+        tester[$name]=$!
     fi
 done
-if [ -n "$windows_tests" ]; then
-    wait "$windows_tests" || true
-    cat "$logs/windows.output"
-    if read -r p f t n <"$logs/windows.counts"; then
-        passed[windows]=$p failed[windows]=$f took[windows]=$t note[windows]=${n:+ $n}
-    else
-        failed[windows]=1 note[windows]=" (its tests gave no count)"
-    fi
+if [ "${built[native]}" = yes ]; then
+    run_tests native -j"$jobs" -LE alone
 fi
+for name in sanitize windows; do
+    [ -n "${tester[$name]-}" ] || continue
+    wait "${tester[$name]}" || true
+    echo "==== $name tests"
+    cat "$logs/$name.output"
+    if read -r p f t <"$logs/$name.counts"; then
+        passed[$name]=$p failed[$name]=$f took[$name]=$t note[$name]=$(cat "$logs/$name.note")
+    else
+        failed[$name]=1 note[$name]=" (its tests gave no count)"
+    fi
+done
 # Alone: the benchmarks' figures, and the case that keeps every processor busy.
 if [ "${built[native]}" = yes ]; then
     run_tests native -j1 -L alone
