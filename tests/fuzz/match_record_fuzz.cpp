@@ -61,10 +61,6 @@ struct Text {
     }
 };
 
-bool before(TextPlace a, TextPlace b) {
-    return a.line < b.line || (a.line == b.line && a.column < b.column);
-}
-
 // The dice written at `place`, as two digits.
 bool written_at(const Text &text, TextPlace place, int first, int second) {
     const std::size_t at = text.offset(place);
