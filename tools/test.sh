@@ -12,9 +12,10 @@
 #
 # The three builds are made side by side. Their tests mostly wait (for a display, a dialog,
 # GNU Backgammon), so many run at once, each case on its own display, and the three builds' side
-# by side (the Windows build's under Wine one at a time, as they share one Wine prefix). The cases
-# labelled "alone" (the benchmarks, and the one that keeps every processor busy) run last, one at
-# a time, with nothing else running.
+# by side (the Windows build's under Wine one at a time, as they share one Wine prefix). Then the
+# cases labelled "busy" (the fuzzers, each keeping a processor busy); last the ones labelled
+# "alone" (the benchmarks, the cases that measure time, the one that keeps every processor busy),
+# one at a time, with nothing else running.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 source "$here/tools/packages.sh"
@@ -98,12 +99,16 @@ done
 # ---- The tests ----
 
 # run_tests NAME [CTEST OPTIONS]: a part of one build's tests; their counts are added to the
-# build's. A run that gives no count counts as a failure.
+# build's. A run that gives no count counts as a failure, unless the build has no such tests.
 run_tests() {
     local name=$1 started=$SECONDS log=$logs/$1.tests.$RANDOM counts
     shift
     ctest --test-dir "${dir[$name]}" --output-on-failure "$@" >"$log" 2>&1 || true
     cat "$log"
+    if grep -q '^No tests were found' "$log"; then
+        took[$name]=$((took[$name] + SECONDS - started))
+        return
+    fi
     # "100% tests passed, 0 tests failed out of 60"
     counts=$(sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests* failed out of \([0-9]*\)$/\1 \2/p' \
         "$log" | tail -n1)
@@ -119,13 +124,13 @@ run_tests() {
 
 # The sanitized and the Windows build's cases (which take turns at the one Wine prefix) beside the
 # native build's, each into files of their own, shown when they are over; their counts come back
-# through a file, as the runs are subshells.
-# The sanitized build's fuzzers keep a processor busy each: fewer of its cases at once.
+# through a file, as the runs are subshells. The sanitized build's at fewer at once: its cases are
+# slower.
 declare -A tester side_jobs=([sanitize]=$(($(nproc) > 2 ? $(nproc) : 2)) [windows]=$jobs)
 for name in sanitize windows; do
     if [ "${built[$name]}" = yes ]; then
         (
-            run_tests "$name" -j"${side_jobs[$name]}" -LE alone
+            run_tests "$name" -j"${side_jobs[$name]}" -LE 'alone|busy' -FC .
             echo "${passed[$name]} ${failed[$name]} ${took[$name]}" >"$logs/$name.counts"
             echo "${note[$name]}" >"$logs/$name.note"
         ) >"$logs/$name.output" 2>&1 &
@@ -133,7 +138,7 @@ for name in sanitize windows; do
     fi
 done
 if [ "${built[native]}" = yes ]; then
-    run_tests native -j"$jobs" -LE alone
+    run_tests native -j"$jobs" -LE 'alone|busy' -FC .
 fi
 for name in sanitize windows; do
     [ -n "${tester[$name]-}" ] || continue
@@ -146,10 +151,19 @@ for name in sanitize windows; do
         failed[$name]=1 note[$name]=" (its tests gave no count)"
     fi
 done
-# Alone: the benchmarks' figures, and the case that keeps every processor busy.
-if [ "${built[native]}" = yes ]; then
-    run_tests native -j1 -L alone
-fi
+# The busy cases side by side, one a processor; then those that run alone. A fixture (the Wine
+# prefix) is made in the first part and removed in the last (-FC, -FS: not made again or removed
+# between them), so that each case is run and counted once.
+for name in "${builds[@]}"; do
+    if [ "${built[$name]}" = yes ]; then
+        run_tests "$name" -j"$(nproc)" -L busy -FS . -FC .
+    fi
+done
+for name in "${builds[@]}"; do
+    if [ "${built[$name]}" = yes ]; then
+        run_tests "$name" -j1 -L alone -FS .
+    fi
+done
 
 echo
 total_passed=0
