@@ -233,8 +233,6 @@ std::string file_bytes(std::FILE *stream, std::size_t most) {
     return bytes;
 }
 
-constexpr std::size_t RECORD_HEAD = 64 * 1024;
-
 // Ends at start-up after saying why, waiting for a key when there is a console to wait on, so
 // that a window of its own stays in sight.
 int refuse_to_start() {
@@ -343,7 +341,7 @@ int run_feeder(const CommandLine &command) {
     feeder.source.dice = std::get<DiceSource>(opened);
     feeder.source.once = command.once;
     SourceSummary summary{0, 0};
-    if (record_form(file_bytes(feeder.source.dice.stream, RECORD_HEAD))) {
+    if (read_as_record(file_bytes(feeder.source.dice.stream, std::string::npos))) {
         feeder.source.replay = replay_of(
             dice_file, file_bytes(feeder.source.dice.stream, std::string::npos), command.game);
         if (!feeder.source.replay) {

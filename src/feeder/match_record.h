@@ -73,6 +73,26 @@ struct MatchRecord {
 // text) is neither.
 std::optional<RecordForm> record_form(std::string_view bytes);
 
+// What a file is, decided once from all of its bytes, the same way when it is fed and when it is
+// checked: a dice file, a match record, or a file that looks like a record (a "Game N" line, an
+// "N point match" line, a "; [" tag, an SGF's "(;") but holds no game this reader can place. The
+// last is refused as a record, with its reason; it is never fed as numbers.
+enum class FileKind { dice_file, record, unplaced_record };
+
+struct FileForm {
+    FileKind kind;
+    RecordForm form;    // for a record
+    TextPlace place;    // for an unplaced record: where it looks like one
+    std::string reason; // for an unplaced record: what it looks like, and why it can't be placed
+};
+
+FileForm file_form(std::string_view bytes);
+
+// Whether the file is to be read as a match record (placed or not) rather than as dice.
+inline bool read_as_record(std::string_view bytes) {
+    return file_form(bytes).kind != FileKind::dice_file;
+}
+
 // The record's games. Never throws, never crashes, whatever the bytes. Bytes that are no match
 // record (record_form gives nothing) give no games, form mat, and one problem that says so.
 MatchRecord read_match_record(std::string_view bytes);
@@ -83,6 +103,7 @@ std::size_t rolls_of(const MatchRecord &record);
 // What is played: "7 point match", or "money play".
 std::string length_of(const MatchRecord &record);
 
-// A player's name as recorded, on one line, for the console: a control character (an SGF value
-// may hold a line end) as a blank; an empty name as "".
+// A player's name as recorded, on one line, for the console: UTF-8 as it is, a byte that is no
+// UTF-8 read as Latin-1, a control character (an SGF value may hold a line end) as a blank; an
+// empty name as "".
 std::string name_on_one_line(const std::string &name);

@@ -75,20 +75,22 @@ TEST(CheckMatchRecord, WhatCannotBeReadWithItsLineAndColumn) {
                                    " Game 3\n"
                                    " alice : 1                      bob : 0\n"
                                    "  1)                             52: 13/8 13/11\n";
-    EXPECT_EQ(
-        check(bytes, CheckDetail::every_number),
-        std::make_pair(
-            std::string("Game 1: opening 31, alice (player 0) starts; 4 rolls after it; "
-                        "alice 0, bob 0\n"
-                        "Game 1 rolls: 31, then 42 62 53 64\n"
-                        "Game 3: opening 25, bob (player 1) starts; 0 rolls after it; "
-                        "alice 1, bob 0\n"
-                        "Game 3 rolls: 25\n"
-                        "F:3:2: game 1 has no result, yet another game follows it\n"
-                        "F:6:34: \"72\": a die is 1 to 6\n"
-                        "F:8:2: game 3 follows game 1: a game is missing or out of place\n"
-                        "F: 2 games, 6 rolls, 5 point match: 3 problems: can't be replayed\n"),
-            1));
+    EXPECT_EQ(check(bytes, CheckDetail::every_number),
+              std::make_pair(
+                  std::string("Game 1: opening 31, alice (player 0) starts; 4 rolls after it; "
+                              "alice 0, bob 0\n"
+                              "Game 1 rolls: 31, then 42 62 53 64\n"
+                              "Game 3: opening 25, bob (player 1) starts; 0 rolls after it; "
+                              "alice 1, bob 0\n"
+                              "Game 3 rolls: 25\n"
+                              "F:3:2: game 1 has no result, yet another game follows it\n"
+                              "F:6:34: game 1, row 2: \"72\": a die is 1 to 6\n"
+                              "F:8:2: game 3 follows game 1: a game is missing or out of place\n"
+                              "F: 2 games, 6 rolls, 5 point match: 3 problems: can't be replayed\n"
+                              "F: a record is replayed only when read whole: fix each line named "
+                              "above (its game and "
+                              "row say where), or export the match again, and check it again\n"),
+                  1));
 }
 
 TEST(CheckMatchRecord, NothingToReplayIsAFailure) {
@@ -98,8 +100,11 @@ TEST(CheckMatchRecord, NothingToReplayIsAFailure) {
          "F: 0 games, 0 rolls, 3 point match: no game has begun in it: nothing to replay\n"},
         {"31 64\n52\n", "F:1:1: neither a match record (.mat) nor a GNU Backgammon record (SGF)\n"},
         {" Game 1\n a : 0     b : 0\n  1) 33: 8/5(2) 6/3(2)     42: 8/4 6/4\n",
-         "F:3:6: an opening roll can't be a double (a tie is rolled again and not recorded)\n"
-         "F: 0 games, 0 rolls, money play: 1 problem: can't be replayed\n"},
+         "F:3:6: game 1, row 1: an opening roll can't be a double (a tie is rolled again and not "
+         "recorded)\n"
+         "F: 0 games, 0 rolls, money play: 1 problem: can't be replayed\n"
+         "F: a record is replayed only when read whole: fix each line named above (its game and "
+         "row say where), or export the match again, and check it again\n"},
     };
     for (const auto &[bytes, lines] : cases) {
         EXPECT_EQ(check(bytes), std::make_pair(lines, 1)) << bytes;

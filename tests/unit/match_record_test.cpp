@@ -307,7 +307,9 @@ TEST(ReadMatchRecord, AGameNotBegunIsNoGameUnlessAnotherFollows) {
     const std::pair<std::string, std::string> elsewhere[] = {
         {mat_game(1, "") + mat_game(2, rows), "1:2: game 1 has no opening roll"},
         {"(;GM[6]PW[a]PB[b])" + sgf_game, "1:1: game 1 has no opening roll"},
-        {mat_game(1, "      Wins 1 point\n"), "1:2: game 1 has no opening roll"},
+        {mat_game(1, "      Wins 1 point\n"),
+         "1:2: game 1 has no opening roll: it ends (a resignation or a result) before any roll, "
+         "and the program's game would ask for one"},
     };
     for (const auto &[bytes, problem] : elsewhere) {
         EXPECT_EQ(problems_of(read_match_record(bytes)), std::vector<std::string>{problem})
@@ -322,26 +324,30 @@ TEST(ReadMatchRecord, SaysWhereAndWhyItCannotRead) {
     const std::string sgf = "(;GM[6]PW[a]PB[b]";
     const std::pair<std::string, std::vector<std::string>> cases[] = {
         {head + row1 + "  3) 53: 8/3 6/3                 64: 24/18 13/9\n",
-         {"4:3: row 3 out of sequence: row 2 expected"}},
+         {"4:3: game 1, row 3: out of sequence: row 2 expected"}},
         {head + row1 + "  2) 62: 24/18 13/11             6-4: 24/18 13/9\n",
-         {"4:34: \"6-4: 24/18 13/9\": neither a roll (two dice 1 to 6 and a colon, as \"53:\") "
-          "nor an action"}},
-        {head + row1 + "  2) 72: 13/6 13/11\n", {"4:6: \"72\": a die is 1 to 6"}},
-        {" Game 1\n" + row1, {"1:2: game 1 has no line naming its players with their scores"}},
+         {"4:34: game 1, row 2: \"6-4: 24/18 13/9\": not a roll, a cube action or a result this "
+          "reader knows"}},
+        {head + row1 + "  2) 72: 13/6 13/11\n", {"4:6: game 1, row 2: \"72\": a die is 1 to 6"}},
+        {" Game 1\n" + row1,
+         {"1:2: game 1: no line naming its players with their scores (\"alice : 0   bob : 0\")"}},
         {head + row1 + "  2) 53: 8/3 6/3\n  3) 64: 24/18 13/9              21: 13/11 6/5\n",
-         {"5:3: row 3 follows a row whose right cell is empty",
-          "5:6: the same player rolls twice in a row"}},
+         {"5:6: game 1, row 3: \"64: 24/18 13/9\": play after row 2, which ended it (a row with "
+          "an empty right cell, or with nothing but its number)",
+          "5:34: game 1, row 3: \"21: 13/11 6/5\": play after row 2, which ended it (a row with "
+          "an empty right cell, or with nothing but its number)"}},
         {head + row1 + "  2)                             53: 8/3 6/3\n",
-         {"4:3: row 2 has an empty left cell within the game",
-          "4:34: the same player rolls twice in a row"}},
+         {"4:3: game 1, row 2: the left cell is empty within the game: a turn is missing",
+          "4:34: game 1, row 2: the same player rolls twice in a row"}},
         {head + row1 + "  2)  Doubles => 2                53: 8/3 6/3\n",
-         {"4:35: a roll while a double waits for its answer"}},
+         {"4:35: game 1, row 2: a roll while a double waits for its answer"}},
         {head + "  1) 33: 8/5(2) 6/3(2)           42: 8/4 6/4\n",
-         {"3:6: an opening roll can't be a double (a tie is rolled again and not recorded)"}},
+         {"3:6: game 1, row 1: an opening roll can't be a double (a tie is rolled again and not "
+          "recorded)"}},
         {head + row1 + "  2) 53: 8/3 6/3   64: 24/18 13/9   21: 13/11 6/5\n",
-         {"4:37: row 2 holds more than two cells: \"21: 13/11 6/5\""}},
+         {"4:37: game 1, row 2: more than two cells: \"21: 13/11 6/5\""}},
         {head + row1 + "     53: 8/3 6/3\n",
-         {"4:6: \"53: 8/3 6/3\": neither a row of game 1 nor its result"}},
+         {"4:6: game 1: \"53: 8/3 6/3\": neither a numbered row nor a result this reader knows"}},
         {row1 + head + row1, {"1:3: a row before any game"}},
         {head + row1 + "      Wins 1 point\n Game 3\n alice : 1    bob : 0\n" + row1,
          {"5:2: game 3 follows game 1: a game is missing or out of place"}},
@@ -351,14 +357,19 @@ TEST(ReadMatchRecord, SaysWhereAndWhyItCannotRead) {
          {"1:32: a game tree that never ends (no ')')"}},
         {sgf + ";W[31", {"1:20: a property value that never ends (no ']')"}},
         {sgf + ";W[31]))", {"1:25: \")\": a ')' with no '(' before it"}},
-        {sgf + ";W[31];B[42];B[53])", {"1:33: the same player rolls twice in a row"}},
+        {sgf + ";W[31];B[42];B[53])", {"1:33: game 1: the same player rolls twice in a row"}},
         {sgf + ";W[31](;B[42])(;B[53]))",
          {"1:24: a variation (a second line of play) is not read"}},
-        {sgf + ";W[31];B[resign])",
-         {"1:27: \"B[resign]\": neither a roll (two dice 1 to 6 first) nor a cube action"}},
-        {sgf + ";W[71ab])", {"1:21: \"71\": a die is 1 to 6"}},
+        {sgf + ";W[31];B[forfeit])",
+         {"1:27: \"B[forfeit]\": not a roll, a cube action or a resignation this reader knows"}},
+        {sgf + ";W[31];B[accept])", {"1:27: game 1: an answer with no resignation to answer"}},
+        {sgf + ";W[31];B[resign:1];B[42])",
+         {"1:39: game 1: play while a resignation waits for its answer"}},
+        {sgf + "AB[a][b];W[31])",
+         {"1:2: game 1: AB sets up a position of its own; the program's game starts from the "
+          "opening, so this game can't be replayed"}},
+        {sgf + ";W[71ab])", {"1:21: game 1: \"71\": a die is 1 to 6"}},
         {"(;GM[1]PW[a]PB[b];W[31])", {"1:6: \"GM[1]\": not a backgammon game (GM[6])"}},
-        {"(;GM[6]PW[a];W[31])", {"1:1: game 1 does not name both players (PW, PB)"}},
         {sgf + ";DI[31])", {"1:22: dice set with no player to roll them"}},
         {sgf + "MI[length:5]RE[W+1];W[31])(;GM[6]PW[a]PB[b]MI[length:7];B[42])",
          {"1:64: a match of 7 points, after games of a 5 point match"}},
