@@ -351,7 +351,8 @@ round_trip() {
     if [ -n "${2:-}" ]; then
         record="$work/$2.mat"
         restyle "$2" <"$work/original.mat" >"$record"
-        echo "the record as $2 writes it: $(grep -cE 'Losses|^ +[0-9]+\) +(Wins|$)' "$record") rows of its results"
+        echo "the record as $2 writes it, its result rows:" \
+            "$(grep -cE 'Losses|^ +[0-9]+\) +(Wins|$)' "$record")"
     fi
     match_plays "$work/original.sgf" >"$work/original.plays"
     local original
