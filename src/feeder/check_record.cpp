@@ -46,6 +46,10 @@ constexpr char WHAT_TO_DO[] =
     "a record is replayed only when read whole: fix each line named above (its game and row "
     "say where), or export the match again, and check it again";
 
+constexpr char WHAT_TO_DO_UNPLACED[] =
+    "export the match again, whole (each game's \"Game N\" line and the line naming its players "
+    "with their scores), or, for a dice file, take out the line named above";
+
 bool before(TextPlace a, TextPlace b) {
     return a.line < b.line || (a.line == b.line && a.column < b.column);
 }
@@ -76,7 +80,7 @@ int check_match_record(const char *name, std::string_view bytes, CheckDetail det
     if (!is_record) { // the problem has said why; there are no games to count
         if (file_form(bytes).kind == FileKind::unplaced_record) {
             std::fprintf(out, "%s: not replayed, and not read as a dice file either: %s\n", name,
-                         WHAT_TO_DO);
+                         WHAT_TO_DO_UNPLACED);
         }
         return 1;
     }

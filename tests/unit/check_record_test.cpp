@@ -1,11 +1,15 @@
 #include "feeder/check_record.h"
 
+#include "feeder/match_record.h"
+
 #include "gnubg_records.h"
 #include "written.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -118,4 +122,48 @@ TEST(CheckMatchRecord, NamesOnOneLine) {
                                          "after it; al ice 0, \"\" 0\n"
                                          "F: 1 game, 2 rolls, money play: read whole\n"),
                              0));
+}
+
+namespace {
+
+std::string dialect(const std::string &name) {
+    std::ifstream in(std::string(RECORD_DIALECTS) + "/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+} // namespace
+
+// Feeding and --check decide alike, from the same bytes: each producer's record is a record to
+// both, replayed by the one exactly when the other reads it whole; a record that can't be placed
+// is refused as a record, never taken for dice.
+TEST(CheckMatchRecord, DecidesAsFeedingDoes) {
+    const char *const names[] = {"fibs_snowie.mat",
+                                 "galaxy_empty_name.mat",
+                                 "galaxy_resignation.mat",
+                                 "gnubg_export.mat",
+                                 "studio_no_roll.mat",
+                                 "studio_result_rows.mat",
+                                 "transcription_blank_row.mat",
+                                 "transcription_jbs.mat"};
+    for (const char *name : names) {
+        const std::string bytes = dialect(name);
+        ASSERT_TRUE(read_as_record(bytes)) << name;
+        const MatchRecord record = read_match_record(bytes);
+        const bool replayed = record.problems.empty() && !record.games.empty();
+        const auto [lines, status] = check(bytes);
+        EXPECT_TRUE(replayed) << name;
+        EXPECT_EQ(status, 0) << name << "\n" << lines;
+        EXPECT_NE(lines.find(": read whole\n"), std::string::npos) << name;
+    }
+    const std::string cut = dialect("galaxy_resignation.mat").substr(0, 300); // its tags only
+    ASSERT_TRUE(read_as_record(cut));
+    const auto [lines, status] = check(cut);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(lines.find("F:1:1: \"; [Site \"BackgammonGalax...\": a match record, but no game"),
+              std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find("F: not replayed, and not read as a dice file either"), std::string::npos)
+        << lines;
 }
