@@ -342,6 +342,21 @@ bool read_node(SgfReading &sgf, std::vector<Property> &node) {
     }
 }
 
+// The number of the game whose root node is `root`: its MI[game:N] numbers it from 0; else the
+// one after the game before.
+int game_number(const Reading &reading, const std::vector<Property> &root) {
+    int number = reading.last_number ? *reading.last_number + 1 : 1;
+    for (const Property &property : root) {
+        for (const Value &info : property.values) {
+            const std::optional<int> n = match_info(info.text, "game:");
+            if (property.id == "MI" && n) {
+                number = std::min(NUMBER_CAP, *n + 1);
+            }
+        }
+    }
+    return number;
+}
+
 // Reads one game tree from its '('.
 void read_tree(SgfReading &sgf) {
     Cursor &cursor = sgf.cursor;
@@ -365,17 +380,7 @@ void read_tree(SgfReading &sgf) {
                 break;
             }
             if (tree.root) {
-                // The game begins with its root node, whose MI[game:N] numbers it from 0.
-                int number = sgf.reading.last_number ? *sgf.reading.last_number + 1 : 1;
-                for (const Property &property : node) {
-                    for (const Value &info : property.values) {
-                        const std::optional<int> n = match_info(info.text, "game:");
-                        if (property.id == "MI" && n) {
-                            number = std::min(NUMBER_CAP, *n + 1);
-                        }
-                    }
-                }
-                tree.read = begin_game(sgf.reading, number, place);
+                tree.read = begin_game(sgf.reading, game_number(sgf.reading, node), place);
             }
             play_node(sgf, tree, node, node_place);
             tree.root = false;
