@@ -8,10 +8,15 @@
 // What counts as a problem: whatever would leave a roll unread or put one out of step: a row out
 // of sequence, a cell that is neither a roll nor a known action, a die outside 1 to 6, a roll out
 // of turn (rolls take turns; a double waits for its answer), an opening roll that is a double or
-// missing, a game header without its names line, a game without a result that another game
-// follows, game numbers out of sequence, an SGF bracket left open, a variation, ... What can't
-// change the rolls is let through: tags, comments, blank lines, odd spacing, a move's text, an
-// SGF's analysis and other properties.
+// missing, a roll whose player the game's own layout can't tell, play after a row that ended the
+// game's play, a game header without its names line, a game without a result that another game
+// follows, game numbers out of sequence, a game set up from a position of its own (SGF AB, AW, AE;
+// a .mat game beginning after row 1), an SGF bracket left open, a variation, ... What can't
+// change the rolls is let through: tags, comments, blank lines, odd spacing, a move's text with
+// words this reader does not know, results and resignations however written ("Wins", "Losses 2
+// point", "Concedes", an SGF's resign, accept and reject), turns marked as never rolled ("????"),
+// rows with nothing but their number, empty or missing names, an SGF's analysis and other
+// properties. Each problem says its game and, in a .mat, its row.
 //
 // A game that has not begun (the record's last, with neither a roll nor a result: the program
 // was saved while it waited for the opening roll) is no game of the record and no problem.
@@ -69,8 +74,8 @@ struct MatchRecord {
 // Whether the bytes are a match record, and of which form, by their content alone (not the
 // file's name): an SGF collection begins with "(;" (after blanks, and a byte-order mark); a .mat
 // holds a "Game N" line whose next line that is not blank names the two players with their
-// scores ("alice : 0    bob : 3"). A plain dice file (numbers and separators, perhaps stray
-// text) is neither.
+// scores ("alice : 0    bob : 3", a name perhaps empty). A plain dice file (numbers and separators,
+// perhaps stray text) is neither.
 std::optional<RecordForm> record_form(std::string_view bytes);
 
 // What a file is, decided once from all of its bytes, the same way when it is fed and when it is
