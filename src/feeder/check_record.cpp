@@ -93,7 +93,14 @@ int check_match_record(const char *name, std::string_view bytes, CheckDetail det
     if (!problems.empty()) {
         std::fprintf(out, "%zu problem%s: can't be replayed\n", problems.size(),
                      plural(problems.size()));
-        std::fprintf(out, "%s: %s\n", name, WHAT_TO_DO);
+        std::fprintf(out, "%s: %s", name, WHAT_TO_DO);
+        if (const std::optional<int> after = first_game_after_problems(record)) {
+            std::fprintf(out,
+                         "; or replay only the games after the last of them, from game %d: "
+                         "--game %d",
+                         *after, *after);
+        }
+        std::fputs("\n", out);
         return 1;
     }
     if (games == 0) {

@@ -247,7 +247,7 @@ int refuse_to_start() {
 
 // The match record's replay from game `number`, or why there is none (said).
 std::optional<MatchReplay> replay_of(const char *dice_file, const std::string &bytes, int number) {
-    MatchRecord record = read_match_record(bytes);
+    MatchRecord record = record_from_game(read_match_record(bytes), number);
     if (!record.problems.empty() || record.games.empty()) {
         // A replay out of step is worse than none.
         std::printf("Can't replay the match record: it can't be read whole\n");

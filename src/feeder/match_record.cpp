@@ -353,6 +353,38 @@ MatchRecord read_match_record(std::string_view bytes) {
     return reading.record;
 }
 
+namespace {
+
+bool before(TextPlace a, TextPlace b) {
+    return a.line < b.line || (a.line == b.line && a.column < b.column);
+}
+
+} // namespace
+
+MatchRecord record_from_game(MatchRecord record, int number) {
+    const auto game = std::find_if(record.games.begin(), record.games.end(),
+                                   [&](const RecordedGame &g) { return g.number == number; });
+    if (game == record.games.end()) {
+        return record;
+    }
+    const TextPlace start = game->place;
+    std::erase_if(record.problems,
+                  [&](const RecordProblem &problem) { return before(problem.place, start); });
+    return record;
+}
+
+std::optional<int> first_game_after_problems(const MatchRecord &record) {
+    for (const RecordedGame &game : record.games) {
+        const bool after_all = std::none_of(
+            record.problems.begin(), record.problems.end(),
+            [&](const RecordProblem &problem) { return !before(problem.place, game.place); });
+        if (after_all) {
+            return game.number;
+        }
+    }
+    return std::nullopt;
+}
+
 std::size_t rolls_of(const MatchRecord &record) {
     std::size_t rolls = 0;
     for (const RecordedGame &game : record.games) {

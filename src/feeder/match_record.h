@@ -102,6 +102,15 @@ inline bool read_as_record(std::string_view bytes) {
 // record (record_form gives nothing) give no games, form mat, and one problem that says so.
 MatchRecord read_match_record(std::string_view bytes);
 
+// The record as a replay from its game numbered `number` meets it: without the problems that stand
+// before that game (in the games before it, or before them all), which such a replay never reaches.
+// The record as it is when it has no such game.
+MatchRecord record_from_game(MatchRecord record, int number);
+
+// The first game of the record that stands after all of its problems, if any: a replay can start
+// there (--game).
+std::optional<int> first_game_after_problems(const MatchRecord &record);
+
 // How many rolls the record holds: every game's opening roll and its later rolls.
 std::size_t rolls_of(const MatchRecord &record);
 

@@ -115,6 +115,29 @@ TEST(CheckMatchRecord, NothingToReplayIsAFailure) {
     }
 }
 
+// A record that can't be replayed whole ends with what the player can do: fix the lines, or start
+// after the last of them.
+TEST(CheckMatchRecord, EndsWithWhatThePlayerCanDo) {
+    const std::string_view bytes = " Game 1\n a : 0                  b : 0\n"
+                                   "  1) 31: 8/5 6/5          Forfeits\n"
+                                   "      Wins 1 point\n"
+                                   " Game 2\n a : 1                  b : 0\n"
+                                   "  1) 42: 8/4 6/4          53: 8/3 6/3\n";
+    EXPECT_EQ(
+        check(bytes),
+        std::make_pair(
+            std::string("Game 1: opening 31, a (player 0) starts; 0 rolls after it; a 0, b 0\n"
+                        "Game 2: opening 42, a (player 0) starts; 1 roll after it; a 1, b 0\n"
+                        "F:3:27: game 1, row 1: \"Forfeits\": not a roll, a cube action or a "
+                        "result this reader knows\n"
+                        "F: 2 games, 3 rolls, money play: 1 problem: can't be replayed\n"
+                        "F: a record is replayed only when read whole: fix each line named above "
+                        "(its game and row say where), or export the match again, and check it "
+                        "again; or replay only the games after the last of them, from game 2: "
+                        "--game 2\n"),
+            1));
+}
+
 // A name is shown on one line, whatever the record holds: an SGF value may hold a line end.
 TEST(CheckMatchRecord, NamesOnOneLine) {
     EXPECT_EQ(check("(;GM[6]PW[al\nice]PB[]RE[W+1];W[31];B[42])"),

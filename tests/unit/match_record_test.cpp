@@ -629,3 +629,26 @@ TEST(ReadMatchRecord, ReadsEncodingsAndShowsNamesSafely) {
                                "b"),
               "a b"); // a C1 control, in UTF-8
 }
+
+// A replay from a game after every problem never meets them: it may start there; one from a game
+// before a problem may not.
+TEST(ReadMatchRecord, AReplayFromAGameAfterTheProblems) {
+    const std::string bytes = " Game 1\n a : 0                          b : 0\n"
+                              "  1) 31: 8/5 6/5                  Forfeits\n"
+                              "      Wins 1 point\n"
+                              " Game 2\n a : 1                          b : 0\n"
+                              "  1) 42: 8/4 6/4                  53: 8/3 6/3\n"
+                              "      Wins 1 point\n"
+                              " Game 3\n a : 2                          b : 0\n"
+                              "  1) 21: 13/11 6/5                64: 24/18 13/9\n";
+    const MatchRecord record = read_match_record(bytes);
+    ASSERT_EQ(record.problems.size(), 1u);
+    EXPECT_EQ(first_game_after_problems(record), 2);
+    EXPECT_EQ(record_from_game(record, 2).problems.size(), 0u);
+    EXPECT_EQ(record_from_game(record, 3).problems.size(), 0u);
+    EXPECT_EQ(record_from_game(record, 1).problems.size(), 1u);
+    EXPECT_EQ(record_from_game(record, 9).problems.size(), 1u); // no such game
+    const MatchRecord last = read_match_record(bytes + "  2) 77: 8/1 8/1\n");
+    EXPECT_EQ(first_game_after_problems(last), std::nullopt);
+    EXPECT_EQ(record_from_game(last, 2).problems.size(), 1u);
+}
