@@ -230,8 +230,6 @@ std::string file_bytes(std::FILE *stream, std::size_t most) {
     return bytes;
 }
 
-constexpr std::size_t RECORD_HEAD = 64 * 1024;
-
 // Ends at start-up after saying why, waiting for a key when there is a console to wait on, so
 // that a window of its own stays in sight.
 int refuse_to_start() {
@@ -246,7 +244,7 @@ int refuse_to_start() {
 
 // The match record's replay from game `number`, or why there is none (said).
 std::optional<MatchReplay> replay_of(const char *dice_file, const std::string &bytes, int number) {
-    MatchRecord record = read_match_record(bytes);
+    MatchRecord record = record_from_game(read_match_record(bytes), number);
     if (!record.problems.empty() || record.games.empty()) {
         // A replay out of step is worse than none.
         std::printf("Can't replay the match record: it can't be read whole\n");
@@ -340,7 +338,7 @@ int run_feeder(const CommandLine &command) {
     feeder.source.dice = std::get<DiceSource>(opened);
     feeder.source.once = command.once;
     SourceSummary summary{0, 0};
-    if (record_form(file_bytes(feeder.source.dice.stream, RECORD_HEAD))) {
+    if (read_as_record(file_bytes(feeder.source.dice.stream, std::string::npos))) {
         feeder.source.replay = replay_of(
             dice_file, file_bytes(feeder.source.dice.stream, std::string::npos), command.game);
         if (!feeder.source.replay) {

@@ -41,8 +41,8 @@ int main(int argc, char **argv) {
             std::printf("Can't open dice file\n%s: %s\n", path, failure->reason.c_str());
         } else {
             const std::string &bytes = std::get<std::string>(read);
-            status = record_form(bytes) ? check_match_record(path, bytes, detail, stdout)
-                                        : check_dice_text(path, bytes, detail, stdout);
+            status = read_as_record(bytes) ? check_match_record(path, bytes, detail, stdout)
+                                           : check_dice_text(path, bytes, detail, stdout);
         }
         std::fflush(stdout);
         if (own_console) {

@@ -37,11 +37,20 @@ void write_rolls(const RecordedGame &game, std::FILE *out) {
     std::fprintf(out, "Game %d rolls: %s\n", game.number, line.c_str());
 }
 
+// What a player can do about a record that can't be replayed.
+constexpr char WHAT_TO_DO[] =
+    "a record is replayed only when read whole: fix each line named above (its game and row "
+    "say where), or export the match again, and check it again";
+
+constexpr char WHAT_TO_DO_UNPLACED[] =
+    "export the match again, whole (each game's \"Game N\" line and the line naming its players "
+    "with their scores), or, for a dice file, take out the line named above";
+
 } // namespace
 
 int check_match_record(const char *name, std::string_view bytes, CheckDetail detail,
                        std::FILE *out) {
-    const bool is_record = record_form(bytes).has_value();
+    const bool is_record = file_form(bytes).kind == FileKind::record; // decided as feeding does
     const MatchRecord record = read_match_record(bytes);
 
     for (const RecordedGame &game : record.games) {
@@ -60,8 +69,12 @@ int check_match_record(const char *name, std::string_view bytes, CheckDetail det
         std::fprintf(out, "%s:%d:%d: %s\n", name, problem.place.line, problem.place.column,
                      problem.reason.c_str());
     }
-    if (!is_record) {
-        return 1; // the problem has said so; there are no games to count
+    if (!is_record) { // the problem has said why; there are no games to count
+        if (file_form(bytes).kind == FileKind::unplaced_record) {
+            std::fprintf(out, "%s: not replayed, and not read as a dice file either: %s\n", name,
+                         WHAT_TO_DO_UNPLACED);
+        }
+        return 1;
     }
 
     const std::size_t rolls = rolls_of(record);
@@ -72,6 +85,14 @@ int check_match_record(const char *name, std::string_view bytes, CheckDetail det
     if (!problems.empty()) {
         std::fprintf(out, "%zu problem%s: can't be replayed\n", problems.size(),
                      plural(problems.size()));
+        std::fprintf(out, "%s: %s", name, WHAT_TO_DO);
+        if (const std::optional<int> after = first_game_after_problems(record)) {
+            std::fprintf(out,
+                         "; or replay only the games after the last of them, from game %d: "
+                         "--game %d",
+                         *after, *after);
+        }
+        std::fputs("\n", out);
         return 1;
     }
     if (games == 0) {

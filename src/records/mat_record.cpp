@@ -13,10 +13,9 @@ namespace record_reading {
 
 namespace {
 
-// Where GNU Backgammon's .mat export puts a row's two cells, for a game that shows neither two
-// cells in one row nor a names line to learn it from.
-constexpr int DEFAULT_LEFT_COLUMN = 6;
-constexpr int DEFAULT_RIGHT_COLUMN = 34;
+// How far a cell may stand from its column and still be read as in it: an action is written a
+// blank further in (" Doubles => 2"), a long move in the left cell pushes the right one out.
+constexpr int CELL_SLACK = 2;
 
 struct Line {
     std::string_view text; // without its line end
@@ -142,19 +141,20 @@ std::optional<NamesLine> names_line(std::string_view line) {
     }
     const std::size_t after_score0 =
         static_cast<std::size_t>(score0.data() + score0.size() - line.data());
+    // A name may be empty (a server that lost it): it stands where its colon is.
     const std::string_view name0 = trim(line.substr(0, first));
     const std::string_view name1 = trim(line.substr(after_score0, last - after_score0));
-    if (name0.empty() || name1.empty()) {
-        return std::nullopt;
-    }
+    const auto at = [&](std::string_view name, std::size_t colon) {
+        return name.empty() ? colon : static_cast<std::size_t>(name.data() - line.data());
+    };
     return NamesLine{{name0, name1},
                      {number_of(score0), number_of(score1)},
-                     {static_cast<std::size_t>(name0.data() - line.data()),
-                      static_cast<std::size_t>(name1.data() - line.data())}};
+                     {at(name0, first), at(name1, last)}};
 }
 
-// What a .mat cell says.
-enum class CellKind { roll, action, unknown };
+// What a .mat cell says: a roll, an action (the cube's, a result, a resignation), a turn marked
+// as never rolled ("????", "00: ????", "63: ????"), or text this reader does not know.
+enum class CellKind { roll, action, no_roll, unknown };
 
 struct Cell {
     std::string_view text; // from its first character to its last
@@ -174,8 +174,11 @@ struct Keyword {
 constexpr Keyword KEYWORDS[] = {
     {"doubles", Act::double_offer}, {"beavers", Act::double_offer}, {"raccoons", Act::double_offer},
     {"takes", Act::take},           {"drops", Act::drop},           {"wins", Act::win},
-    {"resigns", Act::resign},
+    {"resigns", Act::resign},       {"losses", Act::resign},        {"concedes", Act::resign},
 };
+
+// What marks a turn that was never rolled.
+constexpr std::string_view NO_ROLL = "????";
 
 // The action a word of the record begins with ("Doubles", "Takes", ...), if any.
 std::optional<Act> keyword_of(std::string_view word) {
@@ -197,8 +200,11 @@ bool is_roll_word(std::string_view word) {
 
 Cell cell_of(std::string_view text, int column) {
     Cell cell{text, column, CellKind::unknown, Act::roll, {0, 0}};
-    if (is_roll_word(text)) {
-        if (digits_at_start(text) == 2) {
+    const std::size_t digits = digits_at_start(text);
+    if (text == NO_ROLL || (is_roll_word(text) && trim(text.substr(digits + 1)) == NO_ROLL)) {
+        cell.kind = CellKind::no_roll;
+    } else if (is_roll_word(text)) {
+        if (digits == 2) {
             cell.kind = CellKind::roll;
             cell.dice[0] = text[0] - '0';
             cell.dice[1] = text[1] - '0';
@@ -266,6 +272,7 @@ std::vector<Cell> cells_of(const Row &row, int split) {
         const std::string_view word = text.substr(word_start, i - word_start);
         const bool begins =
             cell_start == std::string_view::npos || is_roll_word(word) || keyword_of(word) ||
+            (word == NO_ROLL && !is_roll_word(text.substr(cell_start, cell_end - cell_start))) ||
             (blanks >= 2 && word_column >= split && cells.empty() && cell_column < split);
         if (begins) {
             close();
@@ -295,47 +302,205 @@ int most_common(const std::vector<int> &columns, int otherwise) {
     return best;
 }
 
-// A line of a game after its names line: a row, or a result on a line of its own ("Wins 2
-// points").
+// A line of a game after its names line: a row, or a result or resignation on a line of its own
+// ("Wins 2 points", "Losses 3 point").
 struct GameLine {
     const Line *line;
     std::optional<Row> row;
 };
 
-void read_mat_game(Reading &reading, const std::vector<Line> &lines, std::size_t header,
-                   std::size_t end, bool last) {
-    const Line &header_line = lines[header];
-    const std::string_view header_text = trim(header_line.text);
-    GameRead read =
-        begin_game(reading, *game_header(header_line.text), place_in(header_line, header_text));
-    const std::string name = "game " + std::to_string(read.game.number);
+// Where a game's two cells stand: the columns its rows write the left and the right player's
+// rolls at. `right` is 0 when the game's own layout does not tell it.
+struct Layout {
+    int left;
+    int right;
+};
 
-    // Its names line: the first that is not blank nor a comment.
-    std::size_t i = header + 1;
+// The game's own layout: from its rows that hold two rolls, else the left cell after its row's
+// ") " and the right one under the second name of its names line. Never a fixed column.
+Layout layout_of(const std::vector<GameLine> &game_lines, std::optional<int> right_name) {
+    std::vector<int> lefts;
+    std::vector<int> rights;
+    std::vector<int> after_numbers;
+    for (const GameLine &game_line : game_lines) {
+        if (!game_line.row) {
+            continue;
+        }
+        const Row &row = *game_line.row;
+        after_numbers.push_back(
+            column_of(row.line->text,
+                      static_cast<std::size_t>(row.cells.data() - row.line->text.data())) +
+            1);
+        const std::vector<Cell> cells = cells_of(row, NUMBER_CAP);
+        if (cells.size() == 2 && cells[0].kind == CellKind::roll &&
+            cells[1].kind == CellKind::roll) {
+            lefts.push_back(cells[0].column);
+            rights.push_back(cells[1].column);
+        }
+    }
+    const int left = most_common(lefts, most_common(after_numbers, 0));
+    const int right = most_common(rights, right_name.value_or(0));
+    return {left, right > left + 2 * CELL_SLACK ? right : 0};
+}
+
+// Which player a row's lone cell is: 0 at the left column, 1 at the right one or past it;
+// nothing when its column tells neither.
+std::optional<int> lone_cell_player(const Cell &cell, Layout layout) {
+    if (cell.column <= layout.left + CELL_SLACK) {
+        return 0;
+    }
+    if (layout.right > 0 && cell.column >= layout.right - CELL_SLACK) {
+        return 1;
+    }
+    return std::nullopt;
+}
+
+// Whether a cell takes a turn (a roll or the cube's action), not a result or a mark of its end.
+bool takes_turn(const Cell &cell) {
+    return cell.kind == CellKind::roll ||
+           (cell.kind == CellKind::action && cell.act != Act::win && cell.act != Act::resign);
+}
+
+// A game as its rows are read: the rows in order, each a turn of the left player then one of the
+// right. Only the first row's left cell (the right player starts) may be empty; once a row
+// leaves its right cell empty, or holds nothing but its number, the play is over: the rows
+// after it may hold results, resignations and turns never rolled, not a roll or a cube action.
+struct RowsRead {
+    std::string game_name; // "game 3"
+    Layout layout;
+    int split;
+    int expected_row = 1;
+    int ended_at = 0; // the row that ended the play; 0 while it goes on
+};
+
+std::string at_row(const RowsRead &rows, const Row &row) {
+    return rows.game_name + ", row " + std::to_string(row.number) + ": ";
+}
+
+// Plays one cell of a row by `player`.
+void play_cell(Reading &reading, GameRead &read, const RowsRead &rows, const Row &row,
+               const Cell &cell, int player) {
+    const TextPlace place = place_in(*row.line, cell.text);
+    if (rows.ended_at > 0 && takes_turn(cell)) {
+        problem(reading, place,
+                at_row(rows, row) + quote(cell.text) + ": play after row " +
+                    std::to_string(rows.ended_at) +
+                    ", which ended it (a row with an empty right cell, or with nothing but its "
+                    "number)");
+        return;
+    }
+    switch (cell.kind) {
+    case CellKind::roll:
+        add_roll(reading, read, player, cell.dice[0], cell.dice[1], place);
+        break;
+    case CellKind::action:
+        add_act(reading, read, player, cell.act, place);
+        break;
+    case CellKind::no_roll:
+        add_act(reading, read, player, Act::no_roll, place);
+        break;
+    case CellKind::unknown:
+        problem(reading, place,
+                at_row(rows, row) + quote(cell.text) +
+                    ": not a roll, a cube action or a result this reader knows");
+        break;
+    }
+}
+
+// The players of a row's cells, by where they stand; nothing when it can't be told (said).
+std::optional<std::vector<int>> players_of(Reading &reading, const GameRead &read,
+                                           const RowsRead &rows, const Row &row,
+                                           const std::vector<Cell> &cells) {
+    if (cells.size() >= 2) {
+        std::vector<int> players(cells.size(), 1);
+        players[0] = 0;
+        return players;
+    }
+    const std::optional<int> player = lone_cell_player(cells[0], rows.layout);
+    if (!player && takes_turn(cells[0])) {
+        problem(reading, place_in(*row.line, cells[0].text),
+                at_row(rows, row) + quote(cells[0].text) +
+                    ": whose turn it is can't be told: its cell stands at column " +
+                    std::to_string(cells[0].column) + ", neither under the left cell (column " +
+                    std::to_string(rows.layout.left) + ") nor under the right one");
+        return std::nullopt;
+    }
+    if (player == 1 && read.has_play && takes_turn(cells[0]) && rows.ended_at == 0) {
+        problem(reading, row.place,
+                at_row(rows, row) + "the left cell is empty within the game: a turn is missing");
+    }
+    return std::vector<int>{player.value_or(1)};
+}
+
+void read_row(Reading &reading, GameRead &read, RowsRead &rows, const Row &row) {
+    reading.where = at_row(rows, row);
+    if (row.number != rows.expected_row) {
+        problem(reading, row.place,
+                rows.expected_row == 1 && !read.has_play
+                    ? at_row(rows, row) + "the game starts at row " + std::to_string(row.number) +
+                          ", not at the opening roll (row 1): it can't be replayed from the "
+                          "opening"
+                    : at_row(rows, row) + "out of sequence: row " +
+                          std::to_string(rows.expected_row) + " expected");
+    }
+    rows.expected_row = std::min(NUMBER_CAP - 1, row.number) + 1;
+    std::vector<Cell> cells = cells_of(row, rows.split);
+    // The row's own number written again in a cell ("24) 43: 21/18   24)  Losses 2 point") says
+    // nothing.
+    const std::string again = std::to_string(row.number) + ")";
+    cells.erase(std::remove_if(cells.begin(), cells.end(),
+                               [&](const Cell &cell) { return cell.text == again; }),
+                cells.end());
+    if (cells.empty()) { // nothing but its number
+        rows.ended_at = rows.ended_at > 0 ? rows.ended_at : row.number;
+        return;
+    }
+    // Past the two cells, only the result may stand ("Losses 2 point   Wins 2 point").
+    for (std::size_t c = 2; c < cells.size(); ++c) {
+        if (cells[c].kind != CellKind::action || takes_turn(cells[c])) {
+            problem(reading, place_in(*row.line, cells[c].text),
+                    at_row(rows, row) + "more than two cells: " + quote(cells[c].text));
+            cells.resize(c);
+        }
+    }
+    const std::optional<std::vector<int>> players = players_of(reading, read, rows, row, cells);
+    if (!players) {
+        return;
+    }
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        play_cell(reading, read, rows, row, cells[c], (*players)[c]);
+    }
+    if (cells.size() == 1 && players->front() == 0 && rows.ended_at == 0) {
+        rows.ended_at = row.number; // its right cell is empty
+    }
+}
+
+// The game's names line, the first after its header that is neither blank nor a comment: its
+// names and scores into the game; the line after it, and the right name's column.
+std::size_t read_names(Reading &reading, GameRead &read, const std::vector<Line> &lines,
+                       std::size_t i, std::size_t end, std::optional<int> &right_name) {
     while (i < end && blank_or_comment(lines[i].text)) {
         ++i;
     }
-    int left_name = DEFAULT_LEFT_COLUMN;
-    int right_name = DEFAULT_RIGHT_COLUMN;
-    bool named = false;
-    if (i < end) {
-        if (const std::optional<NamesLine> names = names_line(lines[i].text)) {
-            for (int p = 0; p < 2; ++p) {
-                read.game.names[p] = std::string(names->names[p]);
-                read.game.scores[p] = names->scores[p];
-            }
-            left_name = column_of(lines[i].text, names->at[0]);
-            right_name = column_of(lines[i].text, names->at[1]);
-            named = true;
-            ++i;
-        }
-    }
-    if (!named) {
+    const std::optional<NamesLine> names = i < end ? names_line(lines[i].text) : std::nullopt;
+    if (!names) {
         problem(reading, read.game.place,
-                name + " has no line naming its players with their scores");
+                "game " + std::to_string(read.game.number) +
+                    ": no line naming its players with their scores (\"alice : 0   bob : 0\")");
+        return i;
     }
+    for (int p = 0; p < 2; ++p) {
+        read.game.names[p] = std::string(names->names[p]);
+        read.game.scores[p] = names->scores[p];
+    }
+    right_name = column_of(lines[i].text, names->at[1]);
+    return i + 1;
+}
 
-    // Its rows and results; anything else is out of place.
+// The game's rows and results from line `i` to `end`; anything else is out of place (said).
+std::vector<GameLine> game_lines_of(Reading &reading, const std::string &game_name,
+                                    const std::vector<Line> &lines, std::size_t i,
+                                    std::size_t end) {
     std::vector<GameLine> game_lines;
     for (; i < end; ++i) {
         const Line &line = lines[i];
@@ -347,84 +512,41 @@ void read_mat_game(Reading &reading, const std::vector<Line> &lines, std::size_t
             continue;
         }
         const std::string_view text = trim(line.text);
-        if (keyword_of(text) == Act::win) {
+        const std::optional<Act> act = keyword_of(text);
+        if (act == Act::win || act == Act::resign) {
             game_lines.push_back({&line, std::nullopt});
             continue;
         }
         problem(reading, place_in(line, text),
-                quote(text) + ": neither a row of " + name + " nor its result");
+                game_name + ": " + quote(text) +
+                    ": neither a numbered row nor a result this reader knows");
     }
+    return game_lines;
+}
 
-    // Where its two cells stand: from its rows of two cells, else from its names line.
-    std::vector<int> lefts;
-    std::vector<int> rights;
+void read_mat_game(Reading &reading, const std::vector<Line> &lines, std::size_t header,
+                   std::size_t end, bool last) {
+    const Line &header_line = lines[header];
+    GameRead read = begin_game(reading, *game_header(header_line.text),
+                               place_in(header_line, trim(header_line.text)));
+    std::optional<int> right_name;
+    const std::size_t first = read_names(reading, read, lines, header + 1, end, right_name);
+    RowsRead rows{"game " + std::to_string(read.game.number), {0, 0}, NUMBER_CAP};
+    const std::vector<GameLine> game_lines =
+        game_lines_of(reading, rows.game_name, lines, first, end);
+    rows.layout = layout_of(game_lines, right_name);
+    if (rows.layout.right > 0) {
+        rows.split = (rows.layout.left + rows.layout.right + 1) / 2;
+    }
     for (const GameLine &game_line : game_lines) {
         if (game_line.row) {
-            const std::vector<Cell> cells = cells_of(*game_line.row, NUMBER_CAP);
-            if (cells.size() == 2) {
-                lefts.push_back(cells[0].column);
-                rights.push_back(cells[1].column);
-            }
+            read_row(reading, read, rows, *game_line.row);
+            continue;
         }
-    }
-    const int left = most_common(lefts, left_name);
-    const int right = most_common(rights, right_name);
-    const int split = (left + right + 1) / 2;
-
-    // The rows in order: each row a turn of the left player then one of the right; only the
-    // first row's left cell (the right player starts) and the last row's right cell (the game
-    // ends, or the record) may be empty.
-    int expected_row = 1;
-    bool right_empty = false; // a row before this one ends with an empty right cell
-    for (const GameLine &game_line : game_lines) {
         const Line &line = *game_line.line;
-        if (!game_line.row) {
-            add_act(reading, read, 0, Act::win, place_in(line, trim(line.text)));
-            continue;
-        }
-        const Row &row = *game_line.row;
-        const std::string row_name = "row " + std::to_string(row.number);
-        if (row.number != expected_row) {
-            problem(reading, row.place,
-                    row_name + " out of sequence: row " + std::to_string(expected_row) +
-                        " expected");
-        }
-        expected_row = std::min(NUMBER_CAP - 1, row.number) + 1;
-        std::vector<Cell> cells = cells_of(row, split);
-        if (cells.empty()) {
-            problem(reading, row.place, row_name + " holds neither a roll nor an action");
-            continue;
-        }
-        if (cells.size() > 2) {
-            problem(reading, place_in(line, cells[2].text),
-                    row_name + " holds more than two cells: " + quote(cells[2].text));
-            cells.resize(2);
-        }
-        const bool lone_right = cells.size() == 1 && cells[0].column >= split;
-        if (right_empty) {
-            problem(reading, row.place, row_name + " follows a row whose right cell is empty");
-        } else if (lone_right && read.has_play) {
-            problem(reading, row.place, row_name + " has an empty left cell within the game");
-        }
-        right_empty = cells.size() == 1 && !lone_right;
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            const Cell &cell = cells[c];
-            const int player = lone_right || c == 1 ? 1 : 0;
-            const TextPlace place = place_in(line, cell.text);
-            switch (cell.kind) {
-            case CellKind::roll:
-                add_roll(reading, read, player, cell.dice[0], cell.dice[1], place);
-                break;
-            case CellKind::action:
-                add_act(reading, read, player, cell.act, place);
-                break;
-            case CellKind::unknown:
-                problem(reading, place,
-                        quote(cell.text) + ": neither a roll (two dice 1 to 6 and a colon, " +
-                            "as \"53:\") nor an action");
-                break;
-            }
-        }
+        const std::string_view text = trim(line.text);
+        reading.where = rows.game_name + ": ";
+        add_act(reading, read, 0, *keyword_of(text), place_in(line, text));
     }
     end_game(reading, std::move(read), last);
 }
@@ -446,6 +568,17 @@ bool holds_mat_game(std::string_view bytes) {
         }
     }
     return false;
+}
+
+std::optional<RecordSign> record_sign(std::string_view bytes) {
+    for (const Line &line : lines_of(bytes)) {
+        const std::string_view text = trim(line.text);
+        if (game_header(text) || match_length_line(text) || text.substr(0, 3) == "; [" ||
+            text.substr(0, 2) == "(;") {
+            return RecordSign{place_in(line, text), quote(text)};
+        }
+    }
+    return std::nullopt;
 }
 
 void read_mat(Reading &reading, std::string_view bytes) {

@@ -19,62 +19,137 @@ char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Plays `act` by `player`; returns why it can't be played there, or nullptr.
-const char *play(Turns &turns, int player, Act act) {
-    switch (act) {
-    case Act::roll:
-        if (turns.over) {
-            return "a roll after the game's end";
+// The length of the UTF-8 character that begins `text`, and its code point; 0 when the bytes
+// are no UTF-8 character (a Latin-1 byte, say).
+std::size_t utf8_character(std::string_view text, char32_t &code) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const std::size_t length = lead < 0x80                   ? 1
+                               : lead >= 0xc2 && lead < 0xe0 ? 2
+                               : lead >= 0xe0 && lead < 0xf0 ? 3
+                               : lead >= 0xf0 && lead < 0xf5 ? 4
+                                                             : 0;
+    if (length == 0 || length > text.size()) {
+        return 0;
+    }
+    code = length == 1 ? lead : lead & (0x7f >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if (!continues_character(text[i])) {
+            return 0;
         }
-        if (turns.offered_by >= 0) {
-            return "a roll while a double waits for its answer";
-        }
-        if (turns.on_roll >= 0 && turns.on_roll != player) {
-            return "the same player rolls twice in a row";
-        }
-        turns.on_roll = 1 - player;
-        return nullptr;
-    case Act::double_offer:
-        if (turns.over) {
-            return "a double after the game's end";
-        }
+        code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3f);
+    }
+    constexpr char32_t LEAST[] = {0, 0, 0x80, 0x800, 0x10000};
+    const bool sound =
+        code >= LEAST[length] && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
+    return sound ? length : 0;
+}
+
+void append_utf8(std::string &out, char32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else { // a Latin-1 byte read as its character: two bytes of UTF-8
+        out += static_cast<char>(0xc0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3f));
+    }
+}
+
+// Why a roll or a cube action can't be played now, or nullptr: a result, an answer or a turn
+// never rolled stands in its way.
+const char *play_stopped(const Turns &turns) {
+    if (turns.over) {
+        return "play after the game's end";
+    }
+    if (turns.no_more_rolls) {
+        return "play after a turn marked as never rolled (\"????\")";
+    }
+    if (turns.resigning >= 0) {
+        return "play while a resignation waits for its answer";
+    }
+    return nullptr;
+}
+
+const char *play_roll(Turns &turns, int player) {
+    if (const char *why = play_stopped(turns)) {
+        return why;
+    }
+    if (turns.offered_by >= 0) {
+        return "a roll while a double waits for its answer";
+    }
+    if (turns.on_roll >= 0 && turns.on_roll != player) {
+        return "the same player rolls twice in a row";
+    }
+    turns.on_roll = 1 - player;
+    return nullptr;
+}
+
+const char *play_cube(Turns &turns, int player, Act act) {
+    if (const char *why = play_stopped(turns)) {
+        return why;
+    }
+    if (act == Act::double_offer) {
         if (turns.offered_by == player) {
             return "a second double before the first is answered";
         }
-        if (turns.offered_by < 0) {
-            if (turns.on_roll < 0) {
-                return "a double before the opening roll";
-            }
-            if (turns.on_roll != player) {
-                return "a double by the player who has just rolled";
-            }
+        if (turns.offered_by < 0 && turns.on_roll < 0) {
+            return "a double before the opening roll";
+        }
+        if (turns.offered_by < 0 && turns.on_roll != player) {
+            return "a double by the player who has just rolled";
         }
         turns.offered_by = player; // a double, or a beaver or raccoon in answer to one
         return nullptr;
-    case Act::take:
-    case Act::drop:
-        if (turns.over) {
-            return "a cube answer after the game's end";
-        }
-        if (turns.offered_by < 0 || turns.offered_by == player) {
-            return "a take or drop with no double to answer";
-        }
-        turns.offered_by = -1;
-        if (act == Act::drop) {
-            turns.over = turns.finished = true;
-        }
-        return nullptr;
+    }
+    if (turns.offered_by < 0 || turns.offered_by == player) {
+        return "a take or drop with no double to answer";
+    }
+    turns.offered_by = -1;
+    if (act == Act::drop) {
+        turns.over = turns.finished = true;
+    }
+    return nullptr;
+}
+
+// A result, a resignation and its answer, a turn never rolled.
+const char *play_end(Turns &turns, int player, Act act) {
+    switch (act) {
     case Act::win:
         turns.over = turns.finished = true;
         return nullptr;
     case Act::resign:
+        turns.over = true; // the result, if any, follows
+        return nullptr;
+    case Act::offer_resign:
         if (turns.over) {
             return "a resignation after the game's end";
         }
-        turns.over = true;
+        turns.resigning = player;
+        return nullptr;
+    case Act::accept:
+    case Act::reject:
+        if (turns.resigning < 0 || turns.resigning == player) {
+            return "an answer with no resignation to answer";
+        }
+        turns.resigning = -1;
+        turns.over = turns.finished = act == Act::accept;
+        return nullptr;
+    default: // Act::no_roll
+        turns.no_more_rolls = true;
         return nullptr;
     }
-    return nullptr;
+}
+
+// Plays `act` by `player`; returns why it can't be played there, or nullptr.
+const char *play(Turns &turns, int player, Act act) {
+    switch (act) {
+    case Act::roll:
+        return play_roll(turns, player);
+    case Act::double_offer:
+    case Act::take:
+    case Act::drop:
+        return play_cube(turns, player, act);
+    default:
+        return play_end(turns, player, act);
+    }
 }
 
 } // namespace
@@ -111,19 +186,34 @@ std::size_t digits_at_start(std::string_view text) {
     return n;
 }
 
-std::string quote(std::string_view text) {
-    std::string out = "\"";
+std::string shown_text(std::string_view text, std::size_t most) {
+    std::string out;
     std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool continuation = continues_character(text[i]);
-        if (!continuation && characters == QUOTE_LENGTH) {
-            out += "...";
-            break;
+    for (std::size_t i = 0; i < text.size(); ++characters) {
+        if (characters == most) {
+            return out + "...";
         }
-        characters += continuation ? 0 : 1;
-        out += blank_if_control(text[i]);
+        char32_t code = 0;
+        std::size_t length = utf8_character(text.substr(i), code);
+        if (length == 0) {
+            length = 1;
+            code = static_cast<unsigned char>(text[i]);
+        }
+        const bool control = code < 0x20 || (code >= 0x7f && code < 0xa0);
+        if (control) {
+            out += ' ';
+        } else if (length > 1) {
+            out += text.substr(i, length);
+        } else {
+            append_utf8(out, code);
+        }
+        i += length;
     }
-    return out + "\"";
+    return out;
+}
+
+std::string quote(std::string_view text) {
+    return "\"" + shown_text(text, QUOTE_LENGTH) + "\"";
 }
 
 void problem(Reading &reading, TextPlace place, std::string reason) {
@@ -139,6 +229,7 @@ GameRead blank_game(int number, TextPlace place) {
 }
 
 GameRead begin_game(Reading &reading, int number, TextPlace place) {
+    reading.where = "game " + std::to_string(number) + ": ";
     if (reading.last_number && number != *reading.last_number + 1) {
         problem(reading, place,
                 "game " + std::to_string(number) + " follows game " +
@@ -151,7 +242,7 @@ GameRead begin_game(Reading &reading, int number, TextPlace place) {
 void add_act(Reading &reading, GameRead &read, int player, Act act, TextPlace place) {
     read.has_play = true;
     if (const char *why = play(read.turns, player, act)) {
-        problem(reading, place, why);
+        problem(reading, place, reading.where + why);
     }
 }
 
@@ -159,14 +250,15 @@ void add_roll(Reading &reading, GameRead &read, int player, int a, int b, TextPl
     read.has_play = true;
     const bool opening = read.turns.on_roll < 0 && !read.turns.over;
     if (const char *why = play(read.turns, player, Act::roll)) {
-        problem(reading, place, why);
+        problem(reading, place, reading.where + why);
         return;
     }
     const std::optional<Die> first = Die::of(a);
     const std::optional<Die> second = Die::of(b);
     if (!first || !second) {
         problem(reading, place,
-                "\"" + std::to_string(a) + std::to_string(b) + "\": a die is 1 to 6");
+                reading.where + "\"" + std::to_string(a) + std::to_string(b) +
+                    "\": a die is 1 to 6");
         return;
     }
     if (!opening) {
@@ -175,7 +267,8 @@ void add_roll(Reading &reading, GameRead &read, int player, int a, int b, TextPl
     }
     if (a == b) {
         problem(reading, place,
-                "an opening roll can't be a double (a tie is rolled again and not recorded)");
+                reading.where +
+                    "an opening roll can't be a double (a tie is rolled again and not recorded)");
         return;
     }
     // The starter's die is the higher; the opening dialog takes player 0's die first.
@@ -192,7 +285,11 @@ void end_game(Reading &reading, GameRead read, bool last) {
     game.finished = read.turns.finished;
     const std::string name = "game " + std::to_string(game.number);
     if (read.turns.on_roll < 0) { // no opening roll, not even a wrong one
-        if (!last || read.has_play) {
+        if (read.turns.over) {
+            problem(reading, game.place,
+                    name + " has no opening roll: it ends (a resignation or a result) before any "
+                           "roll, and the program's game would ask for one");
+        } else if (!last || read.has_play) {
             problem(reading, game.place, name + " has no opening roll");
         } // else it has not begun
         return;
@@ -220,20 +317,70 @@ std::optional<RecordForm> record_form(std::string_view bytes) {
     return std::nullopt;
 }
 
+FileForm file_form(std::string_view bytes) {
+    if (const std::optional<RecordForm> form = record_form(bytes)) {
+        return {FileKind::record, *form, {1, 1}, {}};
+    }
+    const std::optional<RecordSign> sign = record_sign(bytes);
+    if (!sign) {
+        return {FileKind::dice_file, RecordForm::mat, {1, 1}, {}};
+    }
+    return {FileKind::unplaced_record, RecordForm::mat, sign->place,
+            sign->what + ": a match record, but no game in it can be placed (no \"Game N\" line "
+                         "followed by the players' names and scores, no SGF tree \"(;\" at the "
+                         "start)"};
+}
+
 MatchRecord read_match_record(std::string_view bytes) {
-    Reading reading{MatchRecord{RecordForm::mat, 0, {}, {}}, std::nullopt};
-    const std::optional<RecordForm> form = record_form(bytes);
-    if (!form) {
+    Reading reading{MatchRecord{RecordForm::mat, 0, {}, {}}, std::nullopt, {}};
+    const FileForm form = file_form(bytes);
+    if (form.kind == FileKind::dice_file) {
         problem(reading, {1, 1}, "neither a match record (.mat) nor a GNU Backgammon record (SGF)");
         return reading.record;
     }
-    reading.record.form = *form;
-    if (*form == RecordForm::mat) {
+    if (form.kind == FileKind::unplaced_record) {
+        problem(reading, form.place, form.reason);
+        return reading.record;
+    }
+    reading.record.form = form.form;
+    if (form.form == RecordForm::mat) {
         read_mat(reading, bytes);
     } else {
         read_sgf(reading, bytes);
     }
     return reading.record;
+}
+
+namespace {
+
+bool before(TextPlace a, TextPlace b) {
+    return a.line < b.line || (a.line == b.line && a.column < b.column);
+}
+
+} // namespace
+
+MatchRecord record_from_game(MatchRecord record, int number) {
+    const auto game = std::find_if(record.games.begin(), record.games.end(),
+                                   [&](const RecordedGame &g) { return g.number == number; });
+    if (game == record.games.end()) {
+        return record;
+    }
+    const TextPlace start = game->place;
+    std::erase_if(record.problems,
+                  [&](const RecordProblem &problem) { return before(problem.place, start); });
+    return record;
+}
+
+std::optional<int> first_game_after_problems(const MatchRecord &record) {
+    for (const RecordedGame &game : record.games) {
+        const bool after_all = std::none_of(
+            record.problems.begin(), record.problems.end(),
+            [&](const RecordProblem &problem) { return !before(problem.place, game.place); });
+        if (after_all) {
+            return game.number;
+        }
+    }
+    return std::nullopt;
 }
 
 std::size_t rolls_of(const MatchRecord &record) {
@@ -250,12 +397,5 @@ std::string length_of(const MatchRecord &record) {
 }
 
 std::string name_on_one_line(const std::string &name) {
-    if (name.empty()) {
-        return "\"\"";
-    }
-    std::string shown = name;
-    for (char &c : shown) {
-        c = blank_if_control(c);
-    }
-    return shown;
+    return name.empty() ? "\"\"" : shown_text(name, std::string::npos);
 }

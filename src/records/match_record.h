@@ -8,10 +8,15 @@
 // What counts as a problem: whatever would leave a roll unread or put one out of step: a row out
 // of sequence, a cell that is neither a roll nor a known action, a die outside 1 to 6, a roll out
 // of turn (rolls take turns; a double waits for its answer), an opening roll that is a double or
-// missing, a game header without its names line, a game without a result that another game
-// follows, game numbers out of sequence, an SGF bracket left open, a variation, ... What can't
-// change the rolls is let through: tags, comments, blank lines, odd spacing, a move's text, an
-// SGF's analysis and other properties.
+// missing, a roll whose player the game's own layout can't tell, play after a row that ended the
+// game's play, a game header without its names line, a game without a result that another game
+// follows, game numbers out of sequence, a game set up from a position of its own (SGF AB, AW, AE;
+// a .mat game beginning after row 1), an SGF bracket left open, a variation, ... What can't
+// change the rolls is let through: tags, comments, blank lines, odd spacing, a move's text with
+// words this reader does not know, results and resignations however written ("Wins", "Losses 2
+// point", "Concedes", an SGF's resign, accept and reject), turns marked as never rolled ("????"),
+// rows with nothing but their number, empty or missing names, an SGF's analysis and other
+// properties. Each problem says its game and, in a .mat, its row.
 //
 // A game that has not begun (the record's last, with neither a roll nor a result: the program
 // was saved while it waited for the opening roll) is no game of the record and no problem.
@@ -69,13 +74,42 @@ struct MatchRecord {
 // Whether the bytes are a match record, and of which form, by their content alone (not the
 // file's name): an SGF collection begins with "(;" (after blanks, and a byte-order mark); a .mat
 // holds a "Game N" line whose next line that is not blank names the two players with their
-// scores ("alice : 0    bob : 3"). A plain dice file (numbers and separators, perhaps stray
-// text) is neither.
+// scores ("alice : 0    bob : 3", a name perhaps empty). A plain dice file (numbers and separators,
+// perhaps stray text) is neither.
 std::optional<RecordForm> record_form(std::string_view bytes);
+
+// What a file is, decided once from all of its bytes, the same way when it is fed and when it is
+// checked: a dice file, a match record, or a file that looks like a record (a "Game N" line, an
+// "N point match" line, a "; [" tag, an SGF's "(;") but holds no game this reader can place. The
+// last is refused as a record, with its reason; it is never fed as numbers.
+enum class FileKind { dice_file, record, unplaced_record };
+
+struct FileForm {
+    FileKind kind;
+    RecordForm form;    // for a record
+    TextPlace place;    // for an unplaced record: where it looks like one
+    std::string reason; // for an unplaced record: what it looks like, and why it can't be placed
+};
+
+FileForm file_form(std::string_view bytes);
+
+// Whether the file is to be read as a match record (placed or not) rather than as dice.
+inline bool read_as_record(std::string_view bytes) {
+    return file_form(bytes).kind != FileKind::dice_file;
+}
 
 // The record's games. Never throws, never crashes, whatever the bytes. Bytes that are no match
 // record (record_form gives nothing) give no games, form mat, and one problem that says so.
 MatchRecord read_match_record(std::string_view bytes);
+
+// The record as a replay from its game numbered `number` meets it: without the problems that stand
+// before that game (in the games before it, or before them all), which such a replay never reaches.
+// The record as it is when it has no such game.
+MatchRecord record_from_game(MatchRecord record, int number);
+
+// The first game of the record that stands after all of its problems, if any: a replay can start
+// there (--game).
+std::optional<int> first_game_after_problems(const MatchRecord &record);
 
 // How many rolls the record holds: every game's opening roll and its later rolls.
 std::size_t rolls_of(const MatchRecord &record);
@@ -83,6 +117,7 @@ std::size_t rolls_of(const MatchRecord &record);
 // What is played: "7 point match", or "money play".
 std::string length_of(const MatchRecord &record);
 
-// A player's name as recorded, on one line, for the console: a control character (an SGF value
-// may hold a line end) as a blank; an empty name as "".
+// A player's name as recorded, on one line, for the console: UTF-8 as it is, a byte that is no
+// UTF-8 read as Latin-1, a control character (an SGF value may hold a line end) as a blank; an
+// empty name as "".
 std::string name_on_one_line(const std::string &name);

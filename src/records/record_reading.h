@@ -45,20 +45,42 @@ int number_of(std::string_view digits);
 // How many digits `text` begins with.
 std::size_t digits_at_start(std::string_view text);
 
+// Text of the record as a console can show it, on one line: UTF-8 as it is, any other byte read
+// as Latin-1 (and written as UTF-8), a control character (a line end, an escape) as a blank; cut
+// short with "..." past `most` characters.
+std::string shown_text(std::string_view text, std::size_t most);
+
 // The record's own text, for a problem: in quotes, on one line (control characters as blanks),
 // cut short with "..." past a few words.
 std::string quote(std::string_view text);
 
 // ---- A game's turns ----
 
-// What a player does in a game: roll, or act on the cube or the result.
-enum class Act { roll, double_offer, take, drop, win, resign };
+// What a player does in a game: roll, or act on the cube or the result. `resign` ends the play
+// (a .mat's "Resigns", "Losses 2 point", "Concedes"); an SGF's resignation is offered
+// (`offer_resign`) and then accepted, which ends the game with its result, or rejected, which
+// lets the play go on. `no_roll` marks a turn whose dice were never rolled at the game's end
+// (Studio's "????"): no roll, and nothing but the result after it.
+enum class Act {
+    roll,
+    double_offer,
+    take,
+    drop,
+    win,
+    resign,
+    offer_resign,
+    accept,
+    reject,
+    no_roll
+};
 
 // The turns of one game: rolls take turns, a double waits for its answer, nothing but the result
 // comes after the end.
 struct Turns {
-    int on_roll = -1;    // who rolls next; -1 before the opening roll
-    int offered_by = -1; // whose double waits for its answer; -1 for none
+    int on_roll = -1;           // who rolls next; -1 before the opening roll
+    int offered_by = -1;        // whose double waits for its answer; -1 for none
+    int resigning = -1;         // whose resignation waits for its answer; -1 for none
+    bool no_more_rolls = false; // a turn marked as never rolled: the play is over
     bool over = false;
     bool finished = false; // the result is known: a drop or a win
 };
@@ -69,6 +91,8 @@ struct Turns {
 struct Reading {
     MatchRecord record;
     std::optional<int> last_number; // the number of the game read last
+    std::string where;              // what a roll's or an action's problem begins with: the
+                                    // game and row being read ("game 2, row 7: ")
 };
 
 // Adds a problem at `place`.
@@ -107,6 +131,14 @@ bool begins_sgf(std::string_view bytes);
 // Whether the bytes hold a .mat game: a "Game N" line whose next line that is neither blank
 // nor a comment names the players or is a row.
 bool holds_mat_game(std::string_view bytes);
+
+// The first line that makes the bytes look like a match record (a "Game N" line, an "N point
+// match" line, a "; [" tag, a line beginning an SGF tree "(;"): where it is and what it is.
+struct RecordSign {
+    TextPlace place;
+    std::string what;
+};
+std::optional<RecordSign> record_sign(std::string_view bytes);
 
 // Reads the whole of the bytes as the one form or the other into `reading`.
 void read_sgf(Reading &reading, std::string_view bytes);

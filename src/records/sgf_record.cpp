@@ -112,8 +112,8 @@ struct TreeRead {
     GameRead read;
     std::optional<Dice> set_dice;
     bool has_gm = false;
-    bool named[2] = {false, false};
     bool root = true;
+    bool set_up = false; // a position set (AE, AB, AW): said once
 };
 
 void flush_dice(SgfReading &sgf, TreeRead &tree) {
@@ -124,8 +124,8 @@ void flush_dice(SgfReading &sgf, TreeRead &tree) {
     }
 }
 
-// A move: W[53qvsv], B[63] (no move), W[double], B[take], W[drop]; read as written, so that a
-// roll's place shows its dice.
+// A move: W[53qvsv], B[63] (no move), W[double], B[take], W[drop], a resignation and its answer
+// (B[resign:2], W[accept], W[reject]); read as written, so that a roll's place shows its dice.
 void play_move(SgfReading &sgf, TreeRead &tree, int player, const Value &value) {
     const std::string_view text = value.raw;
     if (text.size() >= 2 && is_digit(text[0]) && is_digit(text[1])) {
@@ -143,7 +143,14 @@ void play_move(SgfReading &sgf, TreeRead &tree, int player, const Value &value) 
         return;
     }
     flush_dice(sgf, tree);
-    if (equal_ignoring_case(text, "double")) {
+    const std::string_view word = text.substr(0, text.find(':')); // "resign:2": its points aside
+    if (equal_ignoring_case(word, "resign")) {
+        add_act(sgf.reading, tree.read, player, Act::offer_resign, value.place);
+    } else if (equal_ignoring_case(text, "accept")) {
+        add_act(sgf.reading, tree.read, player, Act::accept, value.place);
+    } else if (equal_ignoring_case(text, "reject")) {
+        add_act(sgf.reading, tree.read, player, Act::reject, value.place);
+    } else if (equal_ignoring_case(text, "double")) {
         add_act(sgf.reading, tree.read, player, Act::double_offer, value.place);
     } else if (equal_ignoring_case(text, "take")) {
         add_act(sgf.reading, tree.read, player, Act::take, value.place);
@@ -152,7 +159,7 @@ void play_move(SgfReading &sgf, TreeRead &tree, int player, const Value &value) 
     } else {
         problem(sgf.reading, value.place,
                 quote(std::string(player == 0 ? "W[" : "B[") + std::string(text) + "]") +
-                    ": neither a roll (two dice 1 to 6 first) nor a cube action");
+                    ": not a roll, a cube action or a resignation this reader knows");
     }
 }
 
@@ -178,10 +185,8 @@ void root_property(SgfReading &sgf, TreeRead &tree, const Property &property) {
             problem(reading, value.place,
                     quote("GM[" + value.text + "]") + ": not a backgammon game (GM[6])");
         }
-    } else if (property.id == "PW" || property.id == "PB") {
-        const int player = property.id == "PW" ? 0 : 1;
-        game.names[player] = value.text;
-        tree.named[player] = true;
+    } else if (property.id == "PW" || property.id == "PB") { // a game may lack them
+        game.names[property.id == "PW" ? 0 : 1] = value.text;
     } else if (property.id == "RE") {
         tree.read.turns.finished = tree.read.turns.finished || !value.text.empty();
     } else if (property.id == "MI") {
@@ -238,6 +243,13 @@ void play_node(SgfReading &sgf, TreeRead &tree, const std::vector<Property> &nod
                 problem(sgf.reading, node_place, "two moves in one node");
             }
             play_move(sgf, tree, property.id == "W" ? 0 : 1, property.values.front());
+        } else if ((property.id == "AE" || property.id == "AB" || property.id == "AW") &&
+                   !tree.set_up) {
+            tree.set_up = true;
+            problem(sgf.reading, node_place,
+                    "game " + std::to_string(tree.read.game.number) + ": " + property.id +
+                        " sets up a position of its own; the program's game starts from the "
+                        "opening, so this game can't be replayed");
         } else if (property.id == "DI") {
             const Value &value = property.values.front();
             const std::string_view text = value.raw;
@@ -262,9 +274,6 @@ void end_tree(SgfReading &sgf, TreeRead &tree) {
     if (!tree.has_gm) {
         problem(sgf.reading, tree.read.game.place,
                 name + " is not marked a backgammon game (GM[6])");
-    }
-    if (!tree.named[0] || !tree.named[1]) {
-        problem(sgf.reading, tree.read.game.place, name + " does not name both players (PW, PB)");
     }
     if (sgf.previous) {
         end_game(sgf.reading, std::move(*sgf.previous), false);
@@ -333,6 +342,21 @@ bool read_node(SgfReading &sgf, std::vector<Property> &node) {
     }
 }
 
+// The number of the game whose root node is `root`: its MI[game:N] numbers it from 0; else the
+// one after the game before.
+int game_number(const Reading &reading, const std::vector<Property> &root) {
+    int number = reading.last_number ? *reading.last_number + 1 : 1;
+    for (const Property &property : root) {
+        for (const Value &info : property.values) {
+            const std::optional<int> n = match_info(info.text, "game:");
+            if (property.id == "MI" && n) {
+                number = std::min(NUMBER_CAP, *n + 1);
+            }
+        }
+    }
+    return number;
+}
+
 // Reads one game tree from its '('.
 void read_tree(SgfReading &sgf) {
     Cursor &cursor = sgf.cursor;
@@ -356,17 +380,7 @@ void read_tree(SgfReading &sgf) {
                 break;
             }
             if (tree.root) {
-                // The game begins with its root node, whose MI[game:N] numbers it from 0.
-                int number = sgf.reading.last_number ? *sgf.reading.last_number + 1 : 1;
-                for (const Property &property : node) {
-                    for (const Value &info : property.values) {
-                        const std::optional<int> n = match_info(info.text, "game:");
-                        if (property.id == "MI" && n) {
-                            number = std::min(NUMBER_CAP, *n + 1);
-                        }
-                    }
-                }
-                tree.read = begin_game(sgf.reading, number, place);
+                tree.read = begin_game(sgf.reading, game_number(sgf.reading, node), place);
             }
             play_node(sgf, tree, node, node_place);
             tree.root = false;

@@ -188,11 +188,13 @@ check_match_record)
     run 0 "$money" '' --check --all money.sgf
     run 0 "$money" '' -v money.sgf --check
 
-    # A typo in game 1's third row: its roll is in no game, and the record is not replayed.
+    # A typo in game 1's third row: its roll is in no game, and the record is not replayed; the
+    # player is told what to do: fix it, or replay the games after it from game 2.
     sed '9s/ 62: / 72: /' "$work/run/match.mat" >"$work/run/broken.mat"
     run 1 "$(lines "Game 1: opening 36, root (player 1) starts; 18 rolls after it; gnubg 0, root 0" \
-        "${games[@]:1}" 'broken.mat:9:6: "72": a die is 1 to 6' \
-        "broken.mat: 7 games, 220 rolls, 7 point match: 1 problem: can't be replayed")" '' \
+        "${games[@]:1}" 'broken.mat:9:6: game 1, row 3: "72": a die is 1 to 6' \
+        "broken.mat: 7 games, 220 rolls, 7 point match: 1 problem: can't be replayed" \
+        "broken.mat: a record is replayed only when read whole: fix each line named above (its game and row say where), or export the match again, and check it again; or replay only the games after the last of them, from game 2: --game 2")" '' \
         --check broken.mat
     ;;
 *)

@@ -3,7 +3,9 @@
 // says, between that game's place and the next game's: no roll from outside its game, none made
 // up. The opening roll is as the opening dialog takes it (the starter's die the higher). A record
 // read whole (no problems) plays right: game numbers in sequence, every game but the last with
-// its result, rolls taking turns after the starter's opening roll.
+// its result, rolls taking turns after the starter's opening roll. Whether the bytes are a record
+// is one decision: bytes read as a record are never dice, and bytes that look like one but can't
+// be placed give no game and one problem.
 #include "records/match_record.h"
 
 #include <cstdint>
@@ -78,6 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     check(!form || record.form == *form);
     check(form || (record.games.empty() && record.problems.size() == 1));
+    const FileForm decided = file_form(bytes);
+    check((decided.kind == FileKind::record) == form.has_value());
+    check(read_as_record(bytes) == (decided.kind != FileKind::dice_file));
+    check(decided.kind != FileKind::unplaced_record ||
+          record.problems.front().reason == decided.reason);
     for (const RecordProblem &problem : record.problems) {
         check(problem.place.line >= 1 && problem.place.column >= 1 &&
               static_cast<std::size_t>(problem.place.line) <= text.starts.size());

@@ -7,6 +7,10 @@
 #   dice, plays the match again in its window with the feeder entering the record's dice. The
 #   match it saves must be the original move for move: the same games, dice, moves and cube
 #   actions.
+# round_trip_galaxy, round_trip_studio: the same, from the .mat written as Backgammon Galaxy and
+#   Backgammon Studio write theirs (restyle): the last game's result a resignation row, "Losses 4
+#   point" with "Wins 4 point" far to the right (Galaxy); the results on numbered rows of their own
+#   and a last row with nothing but its number (Studio).
 # game_ends_sooner: a person (player 1) resigns game 1 of that record while the record's game 1
 #   has rolls left: the next opening roll's dialog starts the record's game 2, and gnubg's game 2
 #   starts with the record's game-2 opening.
@@ -68,6 +72,32 @@ new match $length\nexport match mat $work/original.mat\nsave match $work/origina
         fail "gnubg in text mode wrote no match: $(tail -n 3 "$work/text_mode.log")"
     fi
     echo "gnubg played the original match in text mode in $(since "$started") ms"
+}
+
+# restyle STYLE: gnubg's .mat (on standard input) as Backgammon Galaxy (galaxy) or Backgammon
+# Studio (studio) writes its records: their tags; a result on a line of its own becomes, for
+# Galaxy, a row of the loser's resignation with the winner's result far to its right (unless it
+# follows a dropped double), for Studio, a numbered row of its own, in the winner's cell, and a
+# last row with nothing but its number. The rolls and cube actions stay as they are.
+restyle() {
+    awk -v style="$1" '
+        BEGIN {
+            if (style == "galaxy")
+                print "; [Site \"BackgammonGalaxy\"]\n; [Match ID \"35\"]\n; [CubeLimit \"1024\"]"
+            else
+                print "; [Site \"Backgammon Studio\"]\n; [Match ID \"35\"]"
+        }
+        /^ *[0-9]+\)/ { row = $1 + 0 }
+        /^ +Wins [0-9]+ points?/ && !(style == "galaxy" && previous ~ /Drops/) {
+            points = $2; left = match($0, /[^ ]/) < 20
+            if (style == "galaxy")
+                printf "%3d)  %-62sWins %d point\n", row + 1, "Losses " points " point", points
+            else
+                printf "%3d) %s%s\n%3d)\n", row + 1, left ? " " : sprintf("%30s", ""),
+                    "Wins " points " point", row + 2
+            next
+        }
+        { print; if (NF) previous = $0 }'
 }
 
 # ---- The match gnubg saves, play by play ----
@@ -312,11 +342,18 @@ show_lines() {
         END { if (rolls != "") print "  " rolls }' "$work/out"
 }
 
-# round_trip FORM: the original match played again in gnubg's window from its record in FORM
-# (mat or sgf), with --once; the match gnubg saves must be the original.
+# round_trip FORM [STYLE]: the original match played again in gnubg's window from its record in
+# FORM (mat or sgf; the .mat restyled as STYLE writes it), with --once; the match gnubg saves must
+# be the original.
 round_trip() {
     local record="$work/original.$1" started status=0 difference
     make_original
+    if [ -n "${2:-}" ]; then
+        record="$work/$2.mat"
+        restyle "$2" <"$work/original.mat" >"$record"
+        echo "the record as $2 writes it, its result rows:" \
+            "$(grep -cE 'Losses|^ +[0-9]+\) +(Wins|$)' "$record")"
+    fi
     match_plays "$work/original.sgf" >"$work/original.plays"
     local original
     original=$(figures "$work/original.plays")
@@ -484,6 +521,8 @@ started=$(date +%s%3N)
 case "$case_name" in
 round_trip_mat) round_trip mat ;;
 round_trip_sgf) round_trip sgf ;;
+round_trip_galaxy) round_trip mat galaxy ;;
+round_trip_studio) round_trip mat studio ;;
 game_ends_sooner) game_ends_sooner ;;
 record_runs_out) record_runs_out ;;
 *) fail "no such case" ;;

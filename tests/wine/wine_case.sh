@@ -325,6 +325,32 @@ match_record_replay)
     start_standin close 'pointer' --appearances 5
     replays_record 'pointer'
     ;;
+galaxy_record_replay)
+    # A Backgammon Galaxy record (tests/unit/records/dialects), its lines ended as Windows ends
+    # them: --check reads it whole, each game as a second reading gives it; then its game 1 goes
+    # into the stand-in, the opening (lasse's 2, balarau's 1) and its 8 rolls, and the next
+    # dialog finds the game out of rolls.
+    sed 's/$/\r/' "$(dirname "$0")/../unit/records/dialects/galaxy_resignation.mat" \
+        >"$work/run/galaxy.mat"
+    (cd "$work/run" && exec timeout 60 wine "$feeder" --check galaxy.mat </dev/null) |
+        tr -d '\r' >"$work/check" || fail "--check found fault with the record: $(cat "$work/check")"
+    [ "$(cat "$work/check")" = "Game 1: opening 21, lasse (player 0) starts; 8 rolls after it; lasse 0, balarau 0
+Game 2: opening 61, lasse (player 0) starts; 21 rolls after it; lasse 0, balarau 1
+Game 3: opening 64, lasse (player 0) starts; 33 rolls after it; lasse 2, balarau 1
+galaxy.mat: 3 games, 65 rolls, 3 point match: read whole" ] || fail "--check says: $(cat "$work/check")"
+    start_desktop
+    start_standin close 'pointer' --appearances 10
+    (cd "$work/run" && exec wine "$feeder" galaxy.mat >"$work/out") &
+    feeder_pid=$!
+    pids+=("$feeder_pid")
+    wait_for "$work/out" '^Game 1 of the record has no more rolls' 1 "$patience"
+    stop_feeder
+    expect_lines 'Game 1 of the record starts: lasse 0, balarau 0 (3 point match)' \
+        'Rolled: 21 ' 'Rolled: 43 ' 'Rolled: 43 ' 'Rolled: 44 ' 'Rolled: 44 ' 'Rolled: 44 ' \
+        'Rolled: 51 ' 'Rolled: 65 ' 'Rolled: 53 ' \
+        'Game 1 of the record has no more rolls: enter the rest yourself'
+    expect_cells '2 1\n4 3\n4 3\n4 4\n4 4\n4 4\n5 1\n6 5\n5 3'
+    ;;
 missing_dice_file)
     # No console attached: the key wait ends at once.
     start_desktop

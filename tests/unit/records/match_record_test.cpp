@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -307,7 +310,9 @@ TEST(ReadMatchRecord, AGameNotBegunIsNoGameUnlessAnotherFollows) {
     const std::pair<std::string, std::string> elsewhere[] = {
         {mat_game(1, "") + mat_game(2, rows), "1:2: game 1 has no opening roll"},
         {"(;GM[6]PW[a]PB[b])" + sgf_game, "1:1: game 1 has no opening roll"},
-        {mat_game(1, "      Wins 1 point\n"), "1:2: game 1 has no opening roll"},
+        {mat_game(1, "      Wins 1 point\n"),
+         "1:2: game 1 has no opening roll: it ends (a resignation or a result) before any roll, "
+         "and the program's game would ask for one"},
     };
     for (const auto &[bytes, problem] : elsewhere) {
         EXPECT_EQ(problems_of(read_match_record(bytes)), std::vector<std::string>{problem})
@@ -322,26 +327,30 @@ TEST(ReadMatchRecord, SaysWhereAndWhyItCannotRead) {
     const std::string sgf = "(;GM[6]PW[a]PB[b]";
     const std::pair<std::string, std::vector<std::string>> cases[] = {
         {head + row1 + "  3) 53: 8/3 6/3                 64: 24/18 13/9\n",
-         {"4:3: row 3 out of sequence: row 2 expected"}},
+         {"4:3: game 1, row 3: out of sequence: row 2 expected"}},
         {head + row1 + "  2) 62: 24/18 13/11             6-4: 24/18 13/9\n",
-         {"4:34: \"6-4: 24/18 13/9\": neither a roll (two dice 1 to 6 and a colon, as \"53:\") "
-          "nor an action"}},
-        {head + row1 + "  2) 72: 13/6 13/11\n", {"4:6: \"72\": a die is 1 to 6"}},
-        {" Game 1\n" + row1, {"1:2: game 1 has no line naming its players with their scores"}},
+         {"4:34: game 1, row 2: \"6-4: 24/18 13/9\": not a roll, a cube action or a result this "
+          "reader knows"}},
+        {head + row1 + "  2) 72: 13/6 13/11\n", {"4:6: game 1, row 2: \"72\": a die is 1 to 6"}},
+        {" Game 1\n" + row1,
+         {"1:2: game 1: no line naming its players with their scores (\"alice : 0   bob : 0\")"}},
         {head + row1 + "  2) 53: 8/3 6/3\n  3) 64: 24/18 13/9              21: 13/11 6/5\n",
-         {"5:3: row 3 follows a row whose right cell is empty",
-          "5:6: the same player rolls twice in a row"}},
+         {"5:6: game 1, row 3: \"64: 24/18 13/9\": play after row 2, which ended it (a row with "
+          "an empty right cell, or with nothing but its number)",
+          "5:34: game 1, row 3: \"21: 13/11 6/5\": play after row 2, which ended it (a row with "
+          "an empty right cell, or with nothing but its number)"}},
         {head + row1 + "  2)                             53: 8/3 6/3\n",
-         {"4:3: row 2 has an empty left cell within the game",
-          "4:34: the same player rolls twice in a row"}},
+         {"4:3: game 1, row 2: the left cell is empty within the game: a turn is missing",
+          "4:34: game 1, row 2: the same player rolls twice in a row"}},
         {head + row1 + "  2)  Doubles => 2                53: 8/3 6/3\n",
-         {"4:35: a roll while a double waits for its answer"}},
+         {"4:35: game 1, row 2: a roll while a double waits for its answer"}},
         {head + "  1) 33: 8/5(2) 6/3(2)           42: 8/4 6/4\n",
-         {"3:6: an opening roll can't be a double (a tie is rolled again and not recorded)"}},
+         {"3:6: game 1, row 1: an opening roll can't be a double (a tie is rolled again and not "
+          "recorded)"}},
         {head + row1 + "  2) 53: 8/3 6/3   64: 24/18 13/9   21: 13/11 6/5\n",
-         {"4:37: row 2 holds more than two cells: \"21: 13/11 6/5\""}},
+         {"4:37: game 1, row 2: more than two cells: \"21: 13/11 6/5\""}},
         {head + row1 + "     53: 8/3 6/3\n",
-         {"4:6: \"53: 8/3 6/3\": neither a row of game 1 nor its result"}},
+         {"4:6: game 1: \"53: 8/3 6/3\": neither a numbered row nor a result this reader knows"}},
         {row1 + head + row1, {"1:3: a row before any game"}},
         {head + row1 + "      Wins 1 point\n Game 3\n alice : 1    bob : 0\n" + row1,
          {"5:2: game 3 follows game 1: a game is missing or out of place"}},
@@ -351,14 +360,19 @@ TEST(ReadMatchRecord, SaysWhereAndWhyItCannotRead) {
          {"1:32: a game tree that never ends (no ')')"}},
         {sgf + ";W[31", {"1:20: a property value that never ends (no ']')"}},
         {sgf + ";W[31]))", {"1:25: \")\": a ')' with no '(' before it"}},
-        {sgf + ";W[31];B[42];B[53])", {"1:33: the same player rolls twice in a row"}},
+        {sgf + ";W[31];B[42];B[53])", {"1:33: game 1: the same player rolls twice in a row"}},
         {sgf + ";W[31](;B[42])(;B[53]))",
          {"1:24: a variation (a second line of play) is not read"}},
-        {sgf + ";W[31];B[resign])",
-         {"1:27: \"B[resign]\": neither a roll (two dice 1 to 6 first) nor a cube action"}},
-        {sgf + ";W[71ab])", {"1:21: \"71\": a die is 1 to 6"}},
+        {sgf + ";W[31];B[forfeit])",
+         {"1:27: \"B[forfeit]\": not a roll, a cube action or a resignation this reader knows"}},
+        {sgf + ";W[31];B[accept])", {"1:27: game 1: an answer with no resignation to answer"}},
+        {sgf + ";W[31];B[resign:1];B[42])",
+         {"1:39: game 1: play while a resignation waits for its answer"}},
+        {sgf + "AB[a][b];W[31])",
+         {"1:2: game 1: AB sets up a position of its own; the program's game starts from the "
+          "opening, so this game can't be replayed"}},
+        {sgf + ";W[71ab])", {"1:21: game 1: \"71\": a die is 1 to 6"}},
         {"(;GM[1]PW[a]PB[b];W[31])", {"1:6: \"GM[1]\": not a backgammon game (GM[6])"}},
-        {"(;GM[6]PW[a];W[31])", {"1:1: game 1 does not name both players (PW, PB)"}},
         {sgf + ";DI[31])", {"1:22: dice set with no player to roll them"}},
         {sgf + "MI[length:5]RE[W+1];W[31])(;GM[6]PW[a]PB[b]MI[length:7];B[42])",
          {"1:64: a match of 7 points, after games of a 5 point match"}},
@@ -419,4 +433,222 @@ TEST(RecordForm, TellsARecordByItsContent) {
     for (const auto &[bytes, form] : cases) {
         EXPECT_EQ(record_form(bytes), form) << bytes;
     }
+}
+
+namespace {
+
+std::string file_text(const std::string &name) {
+    std::ifstream in(std::string(RECORD_DIALECTS) + "/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A game as a second reading gives it: its number, its opening's dice (the higher first), who
+// opens it (0 the left player, 1 the right one) and how many rolls follow the opening.
+struct SecondReading {
+    int number;
+    std::string opening;
+    int starter;
+    std::size_t rolls;
+};
+
+// A game's opening, the higher die first.
+std::string opening_of(const RecordedGame &game) {
+    const Roll roll = game.opening;
+    const int high = std::max(roll.first.face(), roll.second.face());
+    const int low = std::min(roll.first.face(), roll.second.face());
+    return std::to_string(high) + std::to_string(low);
+}
+
+} // namespace
+
+// Real records of each producer (tests/unit/records/dialects, named in its README), each game as a
+// second reading by hand gives it: read whole, every game's opening, opener and roll count alike.
+TEST(ReadMatchRecord, EachProducersRecordAsASecondReadingGivesIt) {
+    const std::pair<std::string, std::vector<SecondReading>> cases[] = {
+        {"fibs_snowie.mat", {{1, "31", 0, 48}, {2, "61", 0, 44}, {3, "43", 0, 39}}},
+        {"galaxy_empty_name.mat", {{1, "21", 1, 28}}},
+        {"galaxy_resignation.mat", {{1, "21", 0, 8}, {2, "61", 0, 21}, {3, "64", 0, 33}}},
+        {"gnubg_export.mat",
+         {{1, "41", 1, 44}, {2, "65", 1, 38}, {3, "31", 0, 52}, {4, "21", 1, 51}}},
+        {"studio_no_roll.mat", {{1, "31", 0, 20}, {2, "31", 1, 40}}},
+        {"studio_result_rows.mat", {{1, "53", 0, 36}, {2, "42", 1, 59}}},
+        {"transcription_blank_row.mat", {{14, "42", 0, 45}, {15, "42", 0, 55}}},
+        {"transcription_jbs.mat", {{1, "65", 1, 38}, {2, "63", 1, 109}}},
+    };
+    for (const auto &[name, games] : cases) {
+        const std::string bytes = file_text(name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        EXPECT_EQ(file_form(bytes).kind, FileKind::record) << name;
+        const MatchRecord record = read_match_record(bytes);
+        EXPECT_EQ(problems_of(record), std::vector<std::string>{}) << name;
+        ASSERT_EQ(record.games.size(), games.size()) << name;
+        for (std::size_t g = 0; g < games.size(); ++g) {
+            const RecordedGame &game = record.games[g];
+            EXPECT_EQ(game.number, games[g].number) << name;
+            EXPECT_EQ(opening_of(game), games[g].opening) << name << " game " << game.number;
+            EXPECT_EQ(game.starter, games[g].starter) << name << " game " << game.number;
+            EXPECT_EQ(game.rolls.size(), games[g].rolls) << name << " game " << game.number;
+        }
+    }
+}
+
+// What can't change a roll is read and passed, each game ending where the record ends it.
+TEST(ReadMatchRecord, ReadsResultsResignationsAndMarksOfNoRoll) {
+    const std::string head = " Game 1\n a : 0                          b : 0\n"
+                             "  1) 31: 8/5 6/5                  42: 8/4 6/4\n";
+    const std::string_view sgf = "(;GM[6]PW[a]PB[b];W[31];B[42]";
+    // The text, and the game's rolls after the opening.
+    const std::pair<std::string, std::string> cases[] = {
+        // Galaxy: a resignation in a cell after a roll, the result on a line of its own; after
+        // "Takes"; on a line of its own without a row number.
+        {head + "  2) 53: 8/3 6/3                  Losses 2 point\n\n      Wins 2 point\n",
+         "1:42 0:53"},
+        {head + "  2)  Doubles => 2                 Takes                       Losses 2 point\n"
+                "      Wins 2 point and the match\n",
+         "1:42"},
+        {head + "  2) 53: 8/3 6/3                  61:\n Losses 1 point\n\n  Wins 1 point\n",
+         "1:42 0:53 1:61"},
+        // Studio: the result on a row of its own after a row whose right cell is empty, in the
+        // right cell with the left one empty, a last row with nothing but its number; a turn never
+        // rolled.
+        {head + "  2) 53: 8/3 6/3\n  3)  Wins 2 point\n  4)\n", "1:42 0:53"},
+        {head + "  2)                               Wins 4 point\n  3)\n", "1:42"},
+        {head + "  2) 53: 8/3 6/3                  00: ????\n  3)  Wins 1 point\n", "1:42 0:53"},
+        {head + "  2) 63: ????                      Wins 2 point\n", "1:42"},
+        {head + "  2) ????                          Wins 2 point\n", "1:42"},
+        // A concession; a roll that can't be moved; words this reader does not know in a move.
+        {head + "  2) 53: Cannot Move              Concedes\n      Wins 1 point\n", "1:42 0:53"},
+        {head + "  2) 53: 8/3 6/3 (forced, ugly)   21: 24/23 13/11\n", "1:42 0:53 1:21"},
+        // Gibbon's SGF: a resignation accepted; one rejected, the play going on; no names.
+        {std::string(sgf) + ";W[resign:2];B[accept])", "1:42"},
+        {std::string(sgf) + ";W[resign];B[reject];W[53])", "1:42 0:53"},
+        {"(;GM[6];W[31];B[42])", "1:42"},
+    };
+    for (const auto &[bytes, rolls] : cases) {
+        const MatchRecord record = read_match_record(bytes);
+        EXPECT_EQ(problems_of(record), std::vector<std::string>{}) << bytes;
+        ASSERT_EQ(record.games.size(), 1u) << bytes;
+        EXPECT_EQ(rolls_of(record.games[0]), rolls) << bytes;
+    }
+}
+
+// What could change a roll stays a problem: play after the game's play has ended, a roll whose
+// side its column can't tell.
+TEST(ReadMatchRecord, HoldsWhatCouldChangeARoll) {
+    const std::string head = " Game 1\n a : 0                          b : 0\n"
+                             "  1) 31: 8/5 6/5                  42: 8/4 6/4\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {head + "  2) 53: 8/3 6/3                  ????\n  3) 21: 13/11 6/5\n",
+         "5:6: game 1, row 3: play after a turn marked as never rolled (\"????\")"},
+        {head + "  2)\n  3) 21: 13/11 6/5                 42: 8/4 6/4\n",
+         "5:6: game 1, row 3: \"21: 13/11 6/5\": play after row 2, which ended it (a row with an "
+         "empty right cell, or with nothing but its number)"},
+        {head + "  2)                 53: 8/3 6/3\n",
+         "4:22: game 1, row 2: \"53: 8/3 6/3\": whose turn it is can't be told: its cell stands at "
+         "column 22, neither under the left cell (column 6) nor under the right one"},
+        {head + "  2) 53: 8/3 6/3                  Forfeits\n",
+         "4:35: game 1, row 2: \"Forfeits\": not a roll, a cube action or a result this reader "
+         "knows"},
+    };
+    for (const auto &[bytes, problem] : cases) {
+        const std::vector<std::string> problems = problems_of(read_match_record(bytes));
+        ASSERT_FALSE(problems.empty()) << bytes;
+        EXPECT_EQ(problems.front(), problem) << bytes;
+    }
+}
+
+// Who rolled a lone roll comes from the game's own layout, its names line when its rows tell
+// nothing: a record whose only roll stands in the right cell, and whose result stands far to the
+// right, is the right player's opening.
+TEST(ReadMatchRecord, WhoRolledFromTheGamesOwnLayout) {
+    const std::string_view bytes =
+        " Game 1\n lasse : 0                       jjoker : 0\n"
+        "  1)                             21: 13/11 24/23\n"
+        "  2)  Losses 1 point                                               Wins 1 point and the "
+        "match\n";
+    const MatchRecord record = read_match_record(bytes);
+    EXPECT_EQ(problems_of(record), std::vector<std::string>{});
+    ASSERT_EQ(record.games.size(), 1u);
+    EXPECT_EQ(record.games[0].starter, 1);
+    EXPECT_EQ(dice(record.games[0].opening), "12"); // player 0's die first
+}
+
+// Whether a file is a record is decided from all of it: a file that looks like one is never
+// taken for a dice file, and one that can't be placed is refused with its reason.
+TEST(FileForm, ARecordIsNeverTakenForADiceFile) {
+    const std::string record = file_text("galaxy_resignation.mat");
+    const std::size_t game1 = record.find(" Game 1");
+    const std::size_t rows1 = record.find("  1)", game1);
+    std::string long_header;
+    while (long_header.size() <= 70 * 1024) {
+        long_header += "; [Comment \"a long header, as a server writes one\"]\n";
+    }
+    const std::pair<std::string, FileKind> cases[] = {
+        {file_text("galaxy_empty_name.mat"), FileKind::record},
+        {long_header + record, FileKind::record},
+        {record.substr(rows1), FileKind::record},                           // first game's head cut
+        {record.substr(0, game1) + record.substr(rows1), FileKind::record}, // "Game 1" cut
+        {record.substr(0, game1), FileKind::unplaced_record},               // tags and length only
+        {"; [Site \"BackgammonGalaxy\"]\n 1) 31: 8/5 6/5   42: 8/4 6/4\n",
+         FileKind::unplaced_record},
+        {"31 42\n53\n", FileKind::dice_file},
+    };
+    for (const auto &[bytes, kind] : cases) {
+        EXPECT_EQ(file_form(bytes).kind, kind) << bytes.substr(0, 200);
+        EXPECT_EQ(read_as_record(bytes), kind != FileKind::dice_file);
+        const MatchRecord read = read_match_record(bytes);
+        if (kind == FileKind::unplaced_record) {
+            ASSERT_EQ(read.problems.size(), 1u);
+            EXPECT_NE(
+                read.problems[0].reason.find("a match record, but no game in it can be placed"),
+                std::string::npos)
+                << read.problems[0].reason;
+        }
+    }
+    // The long header's record reads whole; the cut ones are refused.
+    EXPECT_EQ(problems_of(read_match_record(long_header + record)), std::vector<std::string>{});
+    EXPECT_FALSE(read_match_record(record.substr(rows1)).problems.empty());
+    EXPECT_FALSE(
+        read_match_record(record.substr(0, game1) + record.substr(rows1)).problems.empty());
+}
+
+// Names in Latin-1 or UTF-8, after a byte-order mark, lines ended by CR LF: all read; a name as a
+// console can show it.
+TEST(ReadMatchRecord, ReadsEncodingsAndShowsNamesSafely) {
+    const std::string latin1 =
+        "\xEF\xBB\xBF Game 1\r\n J\xF6rg : 0          Ren\xC3\xA9\x1B[2J : 0\r\n"
+        "  1) 31: 8/5 6/5       42: 8/4 6/4\r\n";
+    const MatchRecord record = read_match_record(latin1);
+    EXPECT_EQ(problems_of(record), std::vector<std::string>{});
+    ASSERT_EQ(record.games.size(), 1u);
+    EXPECT_EQ(name_on_one_line(record.games[0].names[0]), "J\xC3\xB6rg");
+    EXPECT_EQ(name_on_one_line(record.games[0].names[1]), "Ren\xC3\xA9 [2J");
+    EXPECT_EQ(name_on_one_line("a\xC2\x9B"
+                               "b"),
+              "a b"); // a C1 control, in UTF-8
+}
+
+// A replay from a game after every problem never meets them: it may start there; one from a game
+// before a problem may not.
+TEST(ReadMatchRecord, AReplayFromAGameAfterTheProblems) {
+    const std::string bytes = " Game 1\n a : 0                          b : 0\n"
+                              "  1) 31: 8/5 6/5                  Forfeits\n"
+                              "      Wins 1 point\n"
+                              " Game 2\n a : 1                          b : 0\n"
+                              "  1) 42: 8/4 6/4                  53: 8/3 6/3\n"
+                              "      Wins 1 point\n"
+                              " Game 3\n a : 2                          b : 0\n"
+                              "  1) 21: 13/11 6/5                64: 24/18 13/9\n";
+    const MatchRecord record = read_match_record(bytes);
+    ASSERT_EQ(record.problems.size(), 1u);
+    EXPECT_EQ(first_game_after_problems(record), 2);
+    EXPECT_EQ(record_from_game(record, 2).problems.size(), 0u);
+    EXPECT_EQ(record_from_game(record, 3).problems.size(), 0u);
+    EXPECT_EQ(record_from_game(record, 1).problems.size(), 1u);
+    EXPECT_EQ(record_from_game(record, 9).problems.size(), 1u); // no such game
+    const MatchRecord last = read_match_record(bytes + "  2) 77: 8/1 8/1\n");
+    EXPECT_EQ(first_game_after_problems(last), std::nullopt);
+    EXPECT_EQ(record_from_game(last, 2).problems.size(), 1u);
 }
