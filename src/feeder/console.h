@@ -7,10 +7,12 @@
 
 // Blocks until one key is pressed at the console itself (not standard input, which may be
 // redirected) and discards it. No Enter is needed and Ctrl+C counts as a key. Returns at once
-// when there is no console or the read fails.
+// when there is no console, the read fails, or (POSIX) the process is a background job of its
+// terminal, which may not read it.
 void wait_for_key();
 
 // Whether wait_for_key has a console (a terminal) to wait on: a key pressed there would be read.
+// Not for a background job of its terminal.
 bool console_has_keys();
 
 // Whether the console is this process's own: on Windows, a program started from Explorer, whose

@@ -195,6 +195,19 @@ check_match_record)
         "broken.mat: 7 games, 220 rolls, 7 point match: 1 problem: can't be replayed")" '' \
         --check broken.mat
     ;;
+background_start)
+    # Started as a background job of an interactive shell with job control, on a terminal of its
+    # own (a pty through script): the file missing, it says so and ends at once with status 1,
+    # not stopped by the terminal in a key wait it can't have.
+    unset DISPLAY
+    (cd "$work/run" && exec timeout 20 script -qec "bash --norc --noprofile -i -c \
+        'set -m; \"$feeder\" missing.txt & wait \$!; echo status=\$?; kill -9 %1 2>/dev/null'" \
+        /dev/null </dev/null | tr -d '\r' >"$work/out") || true
+    grep -q '^status=1$' "$work/out" || fail "not ended with status 1: $(cat "$work/out")"
+    grep -q 'Stopped' "$work/out" && fail "stopped by the terminal: $(cat "$work/out")"
+    grep -q 'Press a key' "$work/out" && fail "offered a key wait in the background"
+    grep -qx "Can't open dice file" "$work/out" || fail "said nothing of the file: $(cat "$work/out")"
+    ;;
 *)
     fail "no such case"
     ;;
