@@ -1,4 +1,5 @@
 // The process entry: what the command line asks for, then the feeder.
+#include "core/printable.h"
 #include "feeder/check.h"
 #include "feeder/check_record.h"
 #include "feeder/command_line.h"
@@ -23,7 +24,7 @@ int main(int argc, char **argv) {
         std::fputs("dicefeeder " DICEFEEDER_VERSION "\n", stdout);
         return 0;
     case CommandLine::Action::mistake:
-        std::fprintf(stderr, "%s\n%s", command.problem.c_str(), USAGE);
+        std::fprintf(stderr, "%s\n%s", printable(command.problem).c_str(), USAGE);
         std::fflush(stderr);
         if (own_console) {
             wait_for_key(); // else the window would close before the line could be read
@@ -38,7 +39,8 @@ int main(int argc, char **argv) {
         int status = 1;
         const std::variant<std::string, OpenFailure> read = read_dice_file(path);
         if (const OpenFailure *failure = std::get_if<OpenFailure>(&read)) {
-            std::printf("Can't open dice file\n%s: %s\n", path, failure->reason.c_str());
+            std::printf("Can't open dice file\n%s: %s\n", printable(path).c_str(),
+                        failure->reason.c_str());
         } else {
             const std::string &bytes = std::get<std::string>(read);
             status = record_form(bytes) ? check_match_record(path, bytes, detail, stdout)

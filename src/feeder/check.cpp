@@ -1,5 +1,6 @@
 #include "feeder/check.h"
 
+#include "core/printable.h"
 #include "dialog/dialog_kind.h"
 #include "feeder/roll.h"
 
@@ -230,7 +231,9 @@ DiceText read_dice_text(std::string_view bytes) {
     return text;
 }
 
-int check_dice_text(const char *name, std::string_view bytes, CheckDetail detail, std::FILE *out) {
+int check_dice_text(const char *path, std::string_view bytes, CheckDetail detail, std::FILE *out) {
+    const std::string shown_path = printable(path);
+    const char *name = shown_path.c_str();
     const DiceText text = read_dice_text(bytes);
     std::vector<bool> covered;
     const std::vector<Finding> findings = find_mistakes(text, bytes, covered);
@@ -246,7 +249,7 @@ int check_dice_text(const char *name, std::string_view bytes, CheckDetail detail
                 continue;
             }
             std::fprintf(out, "%s:%d:%d: \"%s\" %s\n", name, stray.place.line, stray.place.column,
-                         stray.text.c_str(),
+                         printable(stray.text).c_str(),
                          stray.touches ? "against a digit: a typo?"
                                        : "between numbers: not a separator");
         }
@@ -332,7 +335,8 @@ std::variant<std::string, OpenFailure> read_dice_file(const char *path) {
 int check_dice_file(const char *path, CheckDetail detail, std::FILE *out) {
     const std::variant<std::string, OpenFailure> read = read_dice_file(path);
     if (const OpenFailure *failure = std::get_if<OpenFailure>(&read)) {
-        std::fprintf(out, "Can't open dice file\n%s: %s\n", path, failure->reason.c_str());
+        std::fprintf(out, "Can't open dice file\n%s: %s\n", printable(path).c_str(),
+                     failure->reason.c_str());
         return 1;
     }
     return check_dice_text(path, std::get<std::string>(read), detail, out);

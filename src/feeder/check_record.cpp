@@ -1,5 +1,6 @@
 #include "feeder/check_record.h"
 
+#include "core/printable.h"
 #include "dialog/dialog_kind.h"
 #include "feeder/match_record.h"
 
@@ -22,7 +23,8 @@ std::string cell_digits(Roll roll, DialogKind kind) {
 
 // "Game 1: opening 36, root (player 1) starts; 19 rolls after it; gnubg 0, root 0".
 void write_game(const RecordedGame &game, std::FILE *out) {
-    const std::string names[2] = {name_on_one_line(game.names[0]), name_on_one_line(game.names[1])};
+    const std::string names[2] = {printable(name_on_one_line(game.names[0])),
+                                  printable(name_on_one_line(game.names[1]))};
     const std::size_t rolls = game.rolls.size();
     std::fprintf(out,
                  "Game %d: opening %s, %s (player %d) starts; %zu roll%s after it; %s %d, %s %d\n",
@@ -47,8 +49,10 @@ bool before(TextPlace a, TextPlace b) {
 
 } // namespace
 
-int check_match_record(const char *name, std::string_view bytes, CheckDetail detail,
+int check_match_record(const char *path, std::string_view bytes, CheckDetail detail,
                        std::FILE *out) {
+    const std::string shown_path = printable(path);
+    const char *name = shown_path.c_str();
     const bool is_record = record_form(bytes).has_value();
     const MatchRecord record = read_match_record(bytes);
 
@@ -66,7 +70,7 @@ int check_match_record(const char *name, std::string_view bytes, CheckDetail det
         [](const RecordProblem &a, const RecordProblem &b) { return before(a.place, b.place); });
     for (const RecordProblem &problem : problems) {
         std::fprintf(out, "%s:%d:%d: %s\n", name, problem.place.line, problem.place.column,
-                     problem.reason.c_str());
+                     printable(problem.reason).c_str());
     }
     if (!is_record) {
         return 1; // the problem has said so; there are no games to count

@@ -1,5 +1,6 @@
 #include "feeder/feeder.h"
 
+#include "core/printable.h"
 #include "feeder/console.h"
 
 #include <algorithm>
@@ -199,10 +200,11 @@ void say_start(const RollSource &source, const char *dice_file, SourceSummary su
         const MatchRecord &record = source.replay->record;
         const RecordedGame &first = record.games[source.replay->game];
         std::printf("Match record %s: %zu game%s, %zu rolls (%s: %s, %s), from game %d%s\n",
-                    full_path(dice_file).c_str(), record.games.size(),
+                    printable(full_path(dice_file)).c_str(), record.games.size(),
                     record.games.size() == 1 ? "" : "s", rolls_of(record),
-                    length_of(record).c_str(), name_on_one_line(first.names[0]).c_str(),
-                    name_on_one_line(first.names[1]).c_str(), first.number, waits.c_str());
+                    length_of(record).c_str(), printable(name_on_one_line(first.names[0])).c_str(),
+                    printable(name_on_one_line(first.names[1])).c_str(), first.number,
+                    waits.c_str());
         title += "match record, from game " + std::to_string(first.number) + ")";
     } else {
         std::string holds =
@@ -212,7 +214,7 @@ void say_start(const RollSource &source, const char *dice_file, SourceSummary su
                      (summary.not_rolls == 1 ? " number that is not a roll"
                                              : " numbers that are not rolls");
         }
-        std::printf("Dice file %s: %s%s\n", full_path(dice_file).c_str(), holds.c_str(),
+        std::printf("Dice file %s: %s%s\n", printable(full_path(dice_file)).c_str(), holds.c_str(),
                     waits.c_str());
         title += std::to_string(summary.rolls) + " rolls)";
     }
@@ -248,14 +250,16 @@ int refuse_to_start() {
 }
 
 // The match record's replay from game `number`, or why there is none (said).
-std::optional<MatchReplay> replay_of(const char *dice_file, const std::string &bytes, int number) {
+std::optional<MatchReplay> replay_of(const char *path, const std::string &bytes, int number) {
+    const std::string shown_path = printable(path);
+    const char *dice_file = shown_path.c_str();
     MatchRecord record = read_match_record(bytes);
     if (!record.problems.empty() || record.games.empty()) {
         // A replay out of step is worse than none.
         std::printf("Can't replay the match record: it can't be read whole\n");
         for (const RecordProblem &problem : record.problems) {
             std::printf("%s:%d:%d: %s\n", dice_file, problem.place.line, problem.place.column,
-                        problem.reason.c_str());
+                        printable(problem.reason).c_str());
         }
         if (record.problems.empty()) {
             std::printf("%s: no game has begun in it\n", dice_file);
@@ -329,9 +333,10 @@ int run_feeder(const CommandLine &command) {
     const char *dice_file = command.dice_file.c_str();
     std::variant<DiceSource, OpenFailure> opened = open_dice_source(dice_file);
     if (const OpenFailure *failure = std::get_if<OpenFailure>(&opened)) {
-        std::printf("Can't open dice file\n%s: %s\n", dice_file, failure->reason.c_str());
+        std::printf("Can't open dice file\n%s: %s\n", printable(dice_file).c_str(),
+                    failure->reason.c_str());
         const bool keys = console_has_keys();
-        std::printf("Looked in %s.%s\n", folder_of(dice_file).c_str(),
+        std::printf("Looked in %s.%s\n", printable(folder_of(dice_file)).c_str(),
                     keys ? " Press a key to end." : "");
         std::fflush(stdout);
         if (keys) {
@@ -350,8 +355,8 @@ int run_feeder(const CommandLine &command) {
             return refuse_to_start();
         }
     } else if (command.game != 1) {
-        std::printf("%s is a dice file, not a match record: it has no game %d\n", dice_file,
-                    command.game);
+        std::printf("%s is a dice file, not a match record: it has no game %d\n",
+                    printable(dice_file).c_str(), command.game);
         return refuse_to_start();
     } else {
         summary = summarise(feeder.source.dice);

@@ -1,5 +1,7 @@
 #include "feeder/roll_source.h"
 
+#include "core/printable.h"
+
 namespace {
 
 constexpr char NO_ROLLS[] = "No rolls in dice file";
@@ -63,8 +65,8 @@ Offer offer_from_file(RollSource &source, std::FILE *out) {
 void say_game_starts(const MatchReplay &replay, std::FILE *out) {
     const RecordedGame &game = replay.record.games[replay.game];
     std::fprintf(out, "Game %d of the record starts: %s %d, %s %d (%s)\n", game.number,
-                 name_on_one_line(game.names[0]).c_str(), game.scores[0],
-                 name_on_one_line(game.names[1]).c_str(), game.scores[1],
+                 printable(name_on_one_line(game.names[0])).c_str(), game.scores[0],
+                 printable(name_on_one_line(game.names[1])).c_str(), game.scores[1],
                  length_of(replay.record).c_str());
 }
 

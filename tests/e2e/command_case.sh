@@ -143,6 +143,26 @@ check_dice_file)
     run 1 "$every_number" '' --check --all typos.txt
     run 1 "$every_number" '' typos.txt -v --check
 
+    # Escape sequences in the file (a terminal's title set, the screen cleared, an 8-bit CSI and
+    # a C1 one in UTF-8), and a match record naming a player with one: shown escaped, no control
+    # byte reaches the terminal, but the line ends.
+    printf '53 \e]0;owned\a21\n\e[2J\e[H 64 \x9b2J 31 \xc2\x9b2J\n' >"$work/run/escapes.txt"
+    for all in '' --all; do
+        (cd "$work/run" && "$feeder" --check ${all:+"$all"} escapes.txt >"$work/out") || true
+        LC_ALL=C grep -n $'[\x01-\x08\x0b-\x1f\x7f\x80-\x9f]' "$work/out" | grep -v $'\xc2' &&
+            fail "a control byte in --check $all's output: $(cat -A "$work/out")"
+        LC_ALL=C grep -q $'\xc2[\x80-\x9f]' "$work/out" && fail "a C1 character in the output"
+        grep -qF '"owned\x07"' "$work/out" && grep -qF '"\x1b["' "$work/out" ||
+            fail "the escape sequences not shown escaped"
+        grep -qF '"\u009b"' "$work/out" && grep -qF '"\x9b"' "$work/out" ||
+            fail "the CSIs not shown escaped"
+    done
+    records=$(cd "$(dirname "$0")/../unit/records" && pwd)
+    sed '1,12s/root/ro\x1b[2Jot/' "$records/gnubg_7point.mat" >"$work/run/named.mat"
+    (cd "$work/run" && "$feeder" --check named.mat >"$work/out") || true
+    LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' "$work/out" &&
+        fail "a control byte in a record's check: $(cat -A "$work/out")"
+
     # A file without numbers; one that can't be opened, with or without --all.
     printf 'none here\n' >"$work/run/empty.txt"
     run 1 "$(lines 'empty.txt:1:1: "none" between numbers: not a separator' \
