@@ -179,10 +179,12 @@ void write_opening(Roll roll, bool again, std::FILE *out) {
 }
 
 // Reads the whole stream from its start; false on a read error.
+// The whole file, up to one byte past MAX_FILE_BYTES (a file that grew after it was opened).
 bool read_all(std::FILE *stream, std::string &bytes) {
     char buffer[4096];
     std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
+    while (bytes.size() <= std::size_t{MAX_FILE_BYTES} &&
+           (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
         bytes.append(buffer, got);
     }
     return !std::ferror(stream);
@@ -328,6 +330,9 @@ std::variant<std::string, OpenFailure> read_dice_file(const char *path) {
     std::fclose(stream);
     if (!whole) {
         return OpenFailure{std::strerror(error)};
+    }
+    if (bytes.size() > std::size_t{MAX_FILE_BYTES}) {
+        return OpenFailure{TOO_LARGE};
     }
     return bytes;
 }

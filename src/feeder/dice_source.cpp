@@ -4,6 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -57,10 +60,19 @@ std::variant<DiceSource, OpenFailure> open_dice_source(const char *path) {
     if (stream == nullptr) {
         return OpenFailure{std::strerror(errno)};
     }
-    // And again once open, in case it was replaced in between.
-    if (fstat(fileno(stream), &status) == 0 && !S_ISREG(status.st_mode)) {
+    // And again once open, in case it was replaced in between; a size too large for the system's
+    // own count is too large here.
+    std::optional<std::string> refusal;
+    if (fstat(fileno(stream), &status) != 0) {
+        refusal = errno == EOVERFLOW ? TOO_LARGE : std::strerror(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        refusal = not_a_file(status);
+    } else if (status.st_size > MAX_FILE_BYTES) {
+        refusal = TOO_LARGE;
+    }
+    if (refusal) {
         std::fclose(stream);
-        return OpenFailure{not_a_file(status)};
+        return OpenFailure{*refusal};
     }
     // Unbuffered, so that a file edited in place is read as it now is, not as it was when a
     // buffer was filled; at one number a second the extra reads cost nothing.
@@ -79,7 +91,8 @@ std::optional<std::int32_t> next_value(DiceSource &dice) {
             dice.place = 0;
         }
         if (const std::optional<std::int32_t> value = read_number(dice.stream)) {
-            ++dice.place;
+            // Held at its most should the file grow past any size while it is read.
+            dice.place += dice.place < std::numeric_limits<std::int32_t>::max() ? 1 : 0;
             return value;
         }
     }

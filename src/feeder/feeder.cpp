@@ -349,8 +349,9 @@ int run_feeder(const CommandLine &command) {
     feeder.source.once = command.once;
     SourceSummary summary{0, 0};
     if (record_form(file_bytes(feeder.source.dice.stream, RECORD_HEAD))) {
-        feeder.source.replay = replay_of(
-            dice_file, file_bytes(feeder.source.dice.stream, std::string::npos), command.game);
+        feeder.source.replay =
+            replay_of(dice_file, file_bytes(feeder.source.dice.stream, std::size_t{MAX_FILE_BYTES}),
+                      command.game);
         if (!feeder.source.replay) {
             return refuse_to_start();
         }

@@ -151,7 +151,11 @@ SourceSummary summarise(DiceSource &dice) {
         value = 0;
     };
     char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, dice.stream)) > 0;) {
+    // No further than MAX_FILE_BYTES, should the file grow after it was opened: the counts fit.
+    std::int64_t read = 0;
+    for (std::size_t got;
+         read < MAX_FILE_BYTES && (got = std::fread(buffer, 1, sizeof buffer, dice.stream)) > 0;
+         read += static_cast<std::int64_t>(got)) {
         for (std::size_t i = 0; i < got; ++i) {
             if (is_digit(buffer[i])) {
                 value = append_digit(value, buffer[i] - '0');
