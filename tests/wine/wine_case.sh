@@ -172,6 +172,15 @@ dialog_that_stays_open)
     again_into_open_dialog
     expect_presses '180 40\n180 40\n180 40'
     ;;
+dialog_hidden_and_shown_again)
+    # The same window hidden after each click and shown again 300 ms later, of which Wine tells
+    # nothing: each appearance is a new one, every roll goes in once, none twice.
+    start_desktop
+    start_standin rehide 'pointer' --appearances 3
+    lines_for '35 13 66' '3 5\n3 1\n6 6' 'Rolled: 35 ' 'Rolled: 31 ' 'Rolled: 66 ' \
+        'End of dice file: every roll has gone in'
+    [ "$(grep -c '^mapped' "$work/clicks")" = 3 ] || fail "not shown three times"
+    ;;
 dialog_that_ignores_its_first_click)
     start_desktop
     start_standin close 'pointer' --ignore-clicks 1 --appearances 2
