@@ -8,11 +8,14 @@
 // desktop is taken not to compose.
 #include "dialog/desktop.h"
 
+#include "dialog/primary_button.h"
+
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +37,7 @@ struct LaterFunctions {
     DwmIsCompositionEnabledCall composition_enabled = nullptr;
     DwmGetWindowAttributeCall window_attribute = nullptr;
     LogicalToPhysicalPointCall to_physical = nullptr;
+    bool under_wine = false; // ntdll tells Wine's version
 };
 LaterFunctions later;
 
@@ -216,6 +220,49 @@ void read_pixels(HWND window, ClientArea area, std::vector<Pixel> &pixels) {
     ReleaseDC(window, window_dc);
 }
 
+// ---- Integrity levels ----
+
+// The mandatory integrity level of a process's token, by its label's relative ID; nothing when it
+// can't be read.
+std::optional<std::uint32_t> integrity_of(HANDLE process) {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(process, TOKEN_QUERY, &token)) {
+        return std::nullopt;
+    }
+    std::optional<std::uint32_t> level;
+    DWORD size = 0;
+    GetTokenInformation(token, TokenIntegrityLevel, nullptr, 0, &size);
+    std::vector<unsigned char> label(size);
+    if (size >= sizeof(TOKEN_MANDATORY_LABEL) &&
+        GetTokenInformation(token, TokenIntegrityLevel, label.data(), size, &size)) {
+        PSID sid = reinterpret_cast<TOKEN_MANDATORY_LABEL *>(label.data())->Label.Sid;
+        if (IsValidSid(sid) && *GetSidSubAuthorityCount(sid) > 0) {
+            level = *GetSidSubAuthority(sid, *GetSidSubAuthorityCount(sid) - 1u);
+        }
+    }
+    CloseHandle(token);
+    return level;
+}
+
+// The integrity level of the process that owns `window`: asked with the least access there is,
+// which a process of the same user is granted on an elevated one.
+std::optional<std::uint32_t> owner_integrity(HWND window) {
+    DWORD process_id = 0;
+    if (GetWindowThreadProcessId(window, &process_id) == 0 || process_id == 0) {
+        return std::nullopt;
+    }
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
+    if (process == nullptr) {
+        return std::nullopt;
+    }
+    const std::optional<std::uint32_t> level = integrity_of(process);
+    CloseHandle(process);
+    return level;
+}
+
+// This process's own, read once.
+std::optional<std::uint32_t> own_integrity;
+
 // ---- Coordinate spaces ----
 
 // The space this thread spoke before it took up a window's, to be spoken again after.
@@ -245,16 +292,17 @@ void leave_space(Space space) {
 // it was sent.
 constexpr int POINTER_TRIES = 100;
 
-// The input of a press and a release of the primary button: SendInput's flags name the mouse's
-// physical buttons, and with the buttons swapped for a left hand (SM_SWAPBUTTON) Windows makes
-// the left one a secondary click, as it does the mouse's own.
+// The input of a press and a release of the primary button, by the buttons' switch as the user
+// has it now (primary_button.h).
 struct Buttons {
     DWORD down;
     DWORD up;
 };
-Buttons primary_button(bool swapped) {
-    return swapped ? Buttons{MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP}
-                   : Buttons{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+Buttons primary_buttons() {
+    const bool switched = GetSystemMetrics(SM_SWAPBUTTON) != 0;
+    return primary_button(switched, !later.under_wine) == PhysicalButton::right
+               ? Buttons{MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP}
+               : Buttons{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
 }
 
 // The last click's point and the user's pointer it put back. A window system may report the
@@ -323,7 +371,9 @@ void put_pointer(POINT at) {
 } // namespace
 
 const char *open_desktop() {
+    own_integrity = integrity_of(GetCurrentProcess());
     HMODULE user32 = GetModuleHandleA("user32.dll");
+    later.under_wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
     later.window_dpi_context =
         look_up<GetWindowDpiAwarenessContextCall>(user32, "GetWindowDpiAwarenessContext");
     later.set_thread_dpi_context =
@@ -405,6 +455,8 @@ void view_window(DialogHandle handle, WindowView &view) {
             view.frame = rect_of(outer); // a top-level window has its frame drawn by itself
         }
         view.framed = false;
+        view.owner_integrity = owner_integrity(window);
+        view.own_integrity = own_integrity;
         // Hidden or destroyed while it was read, it has gone.
         view.state = IsWindowVisible(window) ? WindowView::State::shown : WindowView::State::gone;
     }
@@ -444,7 +496,7 @@ ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint 
     }
     // Pressed, released and put back as one input that no other input (the user's hand on the
     // mouse) can come between; the buttons as the user has them now.
-    const Buttons buttons = primary_button(GetSystemMetrics(SM_SWAPBUTTON) != 0);
+    const Buttons buttons = primary_buttons();
     INPUT click[3] = {};
     for (INPUT &input : click) {
         input.type = INPUT_MOUSE;

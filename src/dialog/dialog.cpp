@@ -123,7 +123,14 @@ std::variant<DialogShown, Refusal> read_dialog(DialogHandle dialog, WindowView &
     if (view.state != WindowView::State::shown) {
         return view.state == WindowView::State::lost ? Refusal::lost : Refusal::gone;
     }
+    if (runs_above(view.owner_integrity, view.own_integrity)) {
+        return Refusal::elevated;
+    }
     return read_view(view);
+}
+
+bool runs_above(std::optional<std::uint32_t> owner, std::optional<std::uint32_t> own) {
+    return owner && own && *owner > *own;
 }
 
 std::variant<Aim, Refusal> aim_roll(const WindowView &view, const DialogShown &shown, Roll roll) {

@@ -37,6 +37,8 @@ const char *waits_because(Refusal refusal) {
         return "can't tell the opening roll's dialog from a later one";
     case Refusal::stuck:
         return "the pointer can't be put on its cell";
+    case Refusal::elevated:
+        return "GNU Backgammon runs as administrator: start dicefeeder as administrator too";
     case Refusal::gone:
     case Refusal::undrawn:
     case Refusal::unplaced:

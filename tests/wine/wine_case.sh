@@ -78,6 +78,26 @@ scaled_display() {
     wineserver -w
     scaled=1
 }
+# swapped_buttons: the mouse's buttons swapped for a left hand (Control Panel's "switch primary
+# and secondary buttons") for the programs started from now on; put back when the case ends.
+swapped_buttons() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w
+    wine reg add 'HKEY_CURRENT_USER\Control Panel\Mouse' /v SwapMouseButtons /t REG_SZ /d 1 /f \
+        >/dev/null 2>&1 || fail "can't swap the buttons"
+    wineserver -w
+    swapped=1
+}
+swapped=0
+unswap() {
+    [ "$swapped" = 1 ] || return 0
+    wineserver -k 2>/dev/null || true
+    wineserver -w
+    wine reg add 'HKEY_CURRENT_USER\Control Panel\Mouse' /v SwapMouseButtons /t REG_SZ /d 0 /f \
+        >/dev/null 2>&1
+    wineserver -w
+}
+
 scaled=0
 unscale() {
     [ "$scaled" = 1 ] || return 0
@@ -88,7 +108,7 @@ unscale() {
 }
 
 # Every case ends its Wine processes, so that the next one starts on its own display.
-trap 'wineserver -k 2>/dev/null || true; unscale; cleanup' EXIT
+trap 'wineserver -k 2>/dev/null || true; unscale; unswap; cleanup' EXIT
 
 case "$case_name" in
 make_prefix)
@@ -142,7 +162,7 @@ zip_package)
         grep -qF -- "$line" "$readme" || fail "README.txt does not say: $line"
     done
     x86_64-w64-mingw32-objdump -p "$folder/dicefeeder.exe" | grep 'DLL Name' |
-        grep -viE 'KERNEL32|USER32|GDI32|msvcrt' && fail "dicefeeder.exe needs a DLL beside Windows' own"
+        grep -viE 'KERNEL32|USER32|GDI32|ADVAPI32|msvcrt' && fail "dicefeeder.exe needs a DLL beside Windows' own"
     # Stripped: no debugging sections.
     x86_64-w64-mingw32-objdump -h "$folder/dicefeeder.exe" | grep -q '\.debug' &&
         fail "dicefeeder.exe carries its debugging sections"
@@ -180,6 +200,15 @@ dialog_hidden_and_shown_again)
     lines_for '35 13 66' '3 5\n3 1\n6 6' 'Rolled: 35 ' 'Rolled: 31 ' 'Rolled: 66 ' \
         'End of dice file: every roll has gone in'
     [ "$(grep -c '^mapped' "$work/clicks")" = 3 ] || fail "not shown three times"
+    ;;
+left_handed_mouse)
+    # The buttons swapped for a left hand: every press comes to the dialog as a primary click.
+    swapped_buttons
+    start_desktop
+    start_standin close 'pointer' --appearances 3
+    lines_for '35 13 66' '3 5\n3 1\n6 6' 'Rolled: 35 ' 'Rolled: 31 ' 'Rolled: 66 ' \
+        'End of dice file: every roll has gone in'
+    grep -q '^right press' "$work/clicks" && fail "a press came as the secondary button"
     ;;
 dialog_that_ignores_its_first_click)
     start_desktop
