@@ -10,12 +10,22 @@
 #include <cstdio>
 #include <string>
 #include <variant>
+#include <vector>
 
 int main(int argc, char **argv) {
     // Asked first, before any other program (a console reader, an accessibility tool) may
     // attach to the console and make it look shared.
     const bool own_console = console_is_own();
-    const CommandLine command = read_command_line(argc, argv);
+    use_utf8_console();
+    // Every name as it was typed or dropped, in UTF-8, as the tool's text is.
+    std::vector<std::string> arguments = command_line_arguments(argc, argv);
+    std::vector<char *> pointers;
+    for (std::string &argument : arguments) {
+        pointers.push_back(argument.data());
+    }
+    pointers.push_back(nullptr);
+    const CommandLine command =
+        read_command_line(static_cast<int>(arguments.size()), pointers.data());
     switch (command.action) {
     case CommandLine::Action::help:
         std::fputs(USAGE, stdout);

@@ -93,3 +93,17 @@ std::string full_path(const char *path) {
     }
     return full.empty() ? "/" : full;
 }
+
+std::vector<std::string> command_line_arguments(int argc, char **argv) {
+    return {argv, argv + argc};
+}
+
+void use_utf8_console() {}
+
+std::FILE *open_file(const char *path) {
+    return std::fopen(path, "r");
+}
+
+bool file_status(const char *path, struct stat &status) {
+    return stat(path, &status) == 0;
+}

@@ -1,5 +1,7 @@
 #include "feeder/dice_source.h"
 
+#include "feeder/console.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -18,14 +20,14 @@ std::string not_a_file(const struct stat &status) {
 // stat(), but a folder named with a separator at the end ("rolls/") is found on Windows too,
 // whose C library finds nothing by such a name.
 bool path_status(const char *path, struct stat &status) {
-    if (stat(path, &status) == 0) {
+    if (file_status(path, status)) {
         return true;
     }
     std::string trimmed = path;
     while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\')) {
         trimmed.pop_back();
     }
-    return trimmed != path && stat(trimmed.c_str(), &status) == 0;
+    return trimmed != path && file_status(trimmed.c_str(), status);
 }
 
 // Reads the next number from the current position; nothing when the end comes first.
@@ -56,7 +58,7 @@ std::variant<DiceSource, OpenFailure> open_dice_source(const char *path) {
     if (path_status(path, status) && !S_ISREG(status.st_mode)) {
         return OpenFailure{not_a_file(status)};
     }
-    std::FILE *stream = std::fopen(path, "r");
+    std::FILE *stream = open_file(path);
     if (stream == nullptr) {
         return OpenFailure{std::strerror(errno)};
     }

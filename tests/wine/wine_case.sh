@@ -162,7 +162,7 @@ zip_package)
         grep -qF -- "$line" "$readme" || fail "README.txt does not say: $line"
     done
     x86_64-w64-mingw32-objdump -p "$folder/dicefeeder.exe" | grep 'DLL Name' |
-        grep -viE 'KERNEL32|USER32|GDI32|ADVAPI32|msvcrt' && fail "dicefeeder.exe needs a DLL beside Windows' own"
+        grep -viE 'KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|msvcrt' && fail "dicefeeder.exe needs a DLL beside Windows' own"
     # Stripped: no debugging sections.
     x86_64-w64-mingw32-objdump -h "$folder/dicefeeder.exe" | grep -q '\.debug' &&
         fail "dicefeeder.exe carries its debugging sections"
@@ -336,6 +336,21 @@ two_dialogs)
     then=$(awk '$1 == "press" { print $6 $7; exit }' "$work/clicks")
     [ "$first" = '21 ' ] && [ "$then" = 64 ] ||
         fail "clicks out of file order: topmost $first; then $then"
+    ;;
+dice_file_in_any_language)
+    # A dice file under a folder named in Polish and Chinese letters, named on the command line:
+    # opened, its rolls entered, its name shown as it is (UTF-8 where the output is a file).
+    start_desktop
+    start_standin close 'pointer' --appearances 2
+    mkdir -p "$work/run/Łukasz/棋"
+    printf '35 13\n' >"$work/run/Łukasz/棋/rolls.txt"
+    (cd "$work/run" && exec wine "$feeder" --once 'Łukasz\棋\rolls.txt' >"$work/out") &
+    feeder_pid=$!
+    pids+=("$feeder_pid")
+    feeder_ends 0
+    start_up_line "$work/run/Łukasz/棋/rolls.txt" '2 rolls'
+    expect_lines 'Rolled: 35 ' 'Rolled: 31 ' 'End of dice file: every roll has gone in'
+    expect_cells '3 5\n3 1'
     ;;
 started_elsewhere)
     # Explorer starts a program in its own folder; a command prompt, in the prompt's folder.
