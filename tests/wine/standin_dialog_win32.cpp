@@ -45,6 +45,8 @@
 //                        DPI-aware does (its thread made unaware before its windows are made)
 //   --ignore-clicks N    the first N clicks do not close it (close, reopen)
 //   --appearances N      it is shown N times in all, then no more (close, reopen)
+//   --clip-pointer yes   once shown, the pointer is held (ClipCursor) in the client area's
+//                        leftmost 40 pixels, where no cell lies; logged as "clipped L T R B"
 #include "standin_geometry.h"
 
 #include <windows.h>
@@ -85,6 +87,7 @@ bool dpi_unaware = false;
 int to_ignore = 0;
 int appearances_at_most = 0; // 0: without end
 int appearances = 0;
+bool clip_pointer = false;
 // When to log the pointer, and when to open the window again or show it again; 0: not due.
 ULONGLONG check_pointer_at;
 ULONGLONG reopen_at;
@@ -259,6 +262,15 @@ void open_window() {
     ShowWindow(window, minimised ? SW_SHOWMINIMIZED : SW_SHOWNORMAL);
     UpdateWindow(window);
     log_shown(window);
+    if (clip_pointer) {
+        POINT corner = {0, 0};
+        ClientToScreen(window, &corner);
+        const RECT held = {corner.x, corner.y, corner.x + 40, corner.y + look.height};
+        ClipCursor(&held);
+        std::fprintf(log_file, "clipped %ld %ld %ld %ld\n", held.left, held.top, held.right,
+                     held.bottom);
+        std::fflush(log_file);
+    }
     if (cover.area && !cover.shown) {
         show_cover(window);
     }
@@ -355,6 +367,8 @@ bool read_arguments(int argc, char **argv) {
             dpi_unaware = true;
         } else if (std::strcmp(name, "--ignore-clicks") == 0) {
             to_ignore = std::atoi(value);
+        } else if (std::strcmp(name, "--clip-pointer") == 0) {
+            clip_pointer = std::strcmp(value, "yes") == 0;
         } else if (std::strcmp(name, "--appearances") == 0) {
             appearances_at_most = std::atoi(value);
         } else if (std::strncmp(name, "--", 2) != 0 || !set_look_option(look, name + 2, value)) {

@@ -192,6 +192,17 @@ dialog_that_stays_open)
     again_into_open_dialog
     expect_presses '180 40\n180 40\n180 40'
     ;;
+pointer_held_elsewhere)
+    # The pointer held (ClipCursor) where no cell lies: it can't be put on the roll's cell, which
+    # the tool finds by reading its place back; nothing is pressed, and the roll says why.
+    start_desktop
+    start_standin stay 'clipped' --clip-pointer yes
+    start_feeder '53 21'
+    wait_for "$work/out" "^Roll 53 waits: the pointer can't be put on its cell" 1 "$patience"
+    stop_feeder
+    expect_lines "Roll 53 waits: the pointer can't be put on its cell"
+    expect_cells ''
+    ;;
 dialog_hidden_and_shown_again)
     # The same window hidden after each click and shown again 300 ms later, of which Wine tells
     # nothing: each appearance is a new one, every roll goes in once, none twice.
