@@ -12,8 +12,8 @@ source "$here/tools/packages.sh"
 # cross-compiler and Wine; and the real GNU Backgammon, driven with xdotool and ImageMagick, on
 # Xvfb and on a headless weston through Xwayland.
 need_packages "${BUILD_PACKAGES[@]}" libgtest-dev libpng-dev libx11-dev xvfb openbox x11-utils \
-    x11-xserver-utils dpkg-dev clang libclang-rt-14-dev clang-format picom xcompmgr g++-mingw-w64-x86-64 wine \
-    wine64 gnubg xdotool imagemagick weston xwayland libxtst-dev
+    x11-xserver-utils dpkg-dev clang libclang-rt-14-dev clang-format picom xcompmgr \
+    g++-mingw-w64-x86-64 wine wine64 gnubg xdotool imagemagick weston xwayland libxtst-dev
 
 # Every source as clang-format has it (in a git checkout).
 if sources=$(cd "$here" && git ls-files '*.cpp' '*.h' 2>/dev/null) && [ -n "$sources" ]; then

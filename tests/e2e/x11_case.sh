@@ -296,7 +296,8 @@ screen_that_grows)
     # screen, its roll waits; once the screen grows to hold it, the tool follows and serves it.
     SCREEN=1600x1200x24 start_x
     xrandr --fb 800x600 >/dev/null 2>&1 || true # its one output stays as large: said, done
-    [ "$(xdpyinfo | awk '/dimensions:/ { print $2 }')" = 800x600 ] || fail "the screen did not shrink"
+    [ "$(xdpyinfo | awk '/dimensions:/ { print $2 }')" = 800x600 ] ||
+        fail "the screen did not shrink"
     start_feeder '53 21'
     "$standin" stay 600 450 "$work/clicks" &
     pids+=($!)

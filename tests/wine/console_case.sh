@@ -239,7 +239,8 @@ names_in_any_language)
     sed 's/gnubg :/Łukasz :/; s/root :/棋手 :/' "$records/gnubg_7point.mat" \
         >"$work/run/Łukasz/棋/match.mat"
     start_console 'Łukasz\棋\match.mat'
-    expected="Match record $(winepath -w "$work/run/Łukasz/棋/match.mat"): 7 games, 221 rolls (7 point match: Łukasz, 棋手), from game 1. Waiting for the dice dialog."
+    expected="Match record $(winepath -w "$work/run/Łukasz/棋/match.mat"): 7 games, 221 rolls"
+    expected+=" (7 point match: Łukasz, 棋手), from game 1. Waiting for the dice dialog."
     deadline=$((SECONDS + patience))
     until read_console && [ "$(grep -v '^cursor ' "$work/console" | tr -d '\n')" = "$expected" ]; do
         [ $SECONDS -lt $deadline ] || fail "the console shows: $(cat "$work/console" 2>&1)"
