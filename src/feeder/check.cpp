@@ -277,7 +277,7 @@ int check_dice_text(const char *path, std::string_view bytes, CheckDetail detail
                 const Finding &finding = findings[f++];
                 if (!finding.fix.empty()) {
                     write_place(text.numbers[finding.first].place);
-                    std::fprintf(out, "%s: write %s\n", finding.written.c_str(),
+                    std::fprintf(out, "%s: write %s\n", printable(finding.written).c_str(),
                                  finding.fix.c_str());
                 }
             }
@@ -286,7 +286,7 @@ int check_dice_text(const char *path, std::string_view bytes, CheckDetail detail
         if (f < findings.size() && findings[f].first == i) {
             const Finding &finding = findings[f++];
             write_place(number.place);
-            std::fprintf(out, "%s: %s", finding.written.c_str(), finding.what.c_str());
+            std::fprintf(out, "%s: %s", printable(finding.written).c_str(), finding.what.c_str());
             if (!finding.fix.empty()) {
                 std::fprintf(out, ": write %s", finding.fix.c_str());
             }
