@@ -38,7 +38,7 @@ else
     # cross-compiler and Wine; and the real GNU Backgammon, driven with xdotool and
     # ImageMagick, on Xvfb and on a headless weston through Xwayland.
     need_packages "${BUILD_PACKAGES[@]}" libgtest-dev libpng-dev libx11-dev xvfb openbox \
-        x11-utils dpkg-dev clang libclang-rt-14-dev clang-format picom xcompmgr \
+        x11-utils x11-xserver-utils dpkg-dev clang libclang-rt-14-dev clang-format picom xcompmgr \
         g++-mingw-w64-x86-64 wine wine64 gnubg xdotool imagemagick weston xwayland libxtst-dev
 fi
 

@@ -9,6 +9,9 @@ std::variant<DialogShown, Refusal> read_dialog(DialogHandle dialog, WindowView &
     if (view.state != WindowView::State::shown) {
         return view.state == WindowView::State::lost ? Refusal::lost : Refusal::gone;
     }
+    if (runs_above(view.owner_integrity, view.own_integrity)) {
+        return Refusal::elevated;
+    }
     return read_view(view);
 }
 

@@ -1,5 +1,6 @@
 #include "app/feeder.h"
 
+#include "core/printable.h"
 #include "core/text.h"
 #include "desktop/console.h"
 
@@ -37,6 +38,8 @@ const char *waits_because(Refusal refusal) {
         return "can't tell the opening roll's dialog from a later one";
     case Refusal::stuck:
         return "the pointer can't be put on its cell";
+    case Refusal::elevated:
+        return "GNU Backgammon runs as administrator: start dicefeeder as administrator too";
     case Refusal::gone:
     case Refusal::undrawn:
     case Refusal::unplaced:
@@ -200,10 +203,11 @@ void say_start(const RollSource &source, const char *dice_file, SourceSummary su
         const MatchRecord &record = source.replay->record;
         const RecordedGame &first = record.games[source.replay->game];
         std::printf("Match record %s: %zu game%s, %zu rolls (%s: %s, %s), from game %d%s\n",
-                    full_path(dice_file).c_str(), record.games.size(),
+                    printable(full_path(dice_file)).c_str(), record.games.size(),
                     record.games.size() == 1 ? "" : "s", rolls_of(record),
-                    length_of(record).c_str(), name_on_one_line(first.names[0]).c_str(),
-                    name_on_one_line(first.names[1]).c_str(), first.number, waits.c_str());
+                    length_of(record).c_str(), printable(name_on_one_line(first.names[0])).c_str(),
+                    printable(name_on_one_line(first.names[1])).c_str(), first.number,
+                    waits.c_str());
         title += "match record, from game " + std::to_string(first.number) + ")";
     } else {
         std::string holds =
@@ -213,7 +217,7 @@ void say_start(const RollSource &source, const char *dice_file, SourceSummary su
                      (summary.not_rolls == 1 ? " number that is not a roll"
                                              : " numbers that are not rolls");
         }
-        std::printf("Dice file %s: %s%s\n", full_path(dice_file).c_str(), holds.c_str(),
+        std::printf("Dice file %s: %s%s\n", printable(full_path(dice_file)).c_str(), holds.c_str(),
                     waits.c_str());
         title += std::to_string(summary.rolls) + " rolls)";
     }
@@ -243,14 +247,16 @@ int refuse_to_start() {
 }
 
 // The match record's replay from game `number`, or why there is none (said).
-std::optional<MatchReplay> replay_of(const char *dice_file, const std::string &bytes, int number) {
+std::optional<MatchReplay> replay_of(const char *path, const std::string &bytes, int number) {
+    const std::string shown_path = printable(path);
+    const char *dice_file = shown_path.c_str();
     MatchRecord record = record_from_game(read_match_record(bytes), number);
     if (!record.problems.empty() || record.games.empty()) {
         // A replay out of step is worse than none.
         std::printf("Can't replay the match record: it can't be read whole\n");
         for (const RecordProblem &problem : record.problems) {
             std::printf("%s:%d:%d: %s\n", dice_file, problem.place.line, problem.place.column,
-                        problem.reason.c_str());
+                        printable(problem.reason).c_str());
         }
         if (record.problems.empty()) {
             std::printf("%s: no game has begun in it\n", dice_file);
@@ -324,9 +330,10 @@ int run_feeder(const CommandLine &command) {
     const char *dice_file = command.dice_file.c_str();
     std::variant<DiceSource, OpenFailure> opened = open_dice_source(dice_file);
     if (const OpenFailure *failure = std::get_if<OpenFailure>(&opened)) {
-        std::printf("Can't open dice file\n%s: %s\n", dice_file, failure->reason.c_str());
+        std::printf("Can't open dice file\n%s: %s\n", printable(dice_file).c_str(),
+                    failure->reason.c_str());
         const bool keys = console_has_keys();
-        std::printf("Looked in %s.%s\n", folder_of(dice_file).c_str(),
+        std::printf("Looked in %s.%s\n", printable(folder_of(dice_file)).c_str(),
                     keys ? " Press a key to end." : "");
         std::fflush(stdout);
         if (keys) {
@@ -338,15 +345,16 @@ int run_feeder(const CommandLine &command) {
     feeder.source.dice = std::get<DiceSource>(opened);
     feeder.source.once = command.once;
     SourceSummary summary{0, 0};
-    if (read_as_record(file_bytes(feeder.source.dice.stream, std::string::npos))) {
-        feeder.source.replay = replay_of(
-            dice_file, file_bytes(feeder.source.dice.stream, std::string::npos), command.game);
+    if (const std::string bytes =
+            file_bytes(feeder.source.dice.stream, std::size_t{MAX_FILE_BYTES});
+        read_as_record(bytes)) {
+        feeder.source.replay = replay_of(dice_file, bytes, command.game);
         if (!feeder.source.replay) {
             return refuse_to_start();
         }
     } else if (command.game != 1) {
-        std::printf("%s is a dice file, not a match record: it has no game %d\n", dice_file,
-                    command.game);
+        std::printf("%s is a dice file, not a match record: it has no game %d\n",
+                    printable(dice_file).c_str(), command.game);
         return refuse_to_start();
     } else {
         summary = summarise(feeder.source.dice);

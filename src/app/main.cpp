@@ -5,16 +5,27 @@
 #include "check/check_record.h"
 #include "desktop/console.h"
 #include "records/match_record.h"
+#include "core/printable.h"
 
 #include <cstdio>
 #include <string>
 #include <variant>
+#include <vector>
 
 int main(int argc, char **argv) {
     // Asked first, before any other program (a console reader, an accessibility tool) may
     // attach to the console and make it look shared.
     const bool own_console = console_is_own();
-    const CommandLine command = read_command_line(argc, argv);
+    use_utf8_console();
+    // Every name as it was typed or dropped, in UTF-8, as the tool's text is.
+    std::vector<std::string> arguments = command_line_arguments(argc, argv);
+    std::vector<char *> pointers;
+    for (std::string &argument : arguments) {
+        pointers.push_back(argument.data());
+    }
+    pointers.push_back(nullptr);
+    const CommandLine command =
+        read_command_line(static_cast<int>(arguments.size()), pointers.data());
     switch (command.action) {
     case CommandLine::Action::help:
         std::fputs(USAGE, stdout);
@@ -23,7 +34,7 @@ int main(int argc, char **argv) {
         std::fputs("dicefeeder " DICEFEEDER_VERSION "\n", stdout);
         return 0;
     case CommandLine::Action::mistake:
-        std::fprintf(stderr, "%s\n%s", command.problem.c_str(), USAGE);
+        std::fprintf(stderr, "%s\n%s", printable(command.problem).c_str(), USAGE);
         std::fflush(stderr);
         if (own_console) {
             wait_for_key(); // else the window would close before the line could be read
@@ -38,7 +49,8 @@ int main(int argc, char **argv) {
         int status = 1;
         const std::variant<std::string, OpenFailure> read = read_dice_file(path);
         if (const OpenFailure *failure = std::get_if<OpenFailure>(&read)) {
-            std::printf("Can't open dice file\n%s: %s\n", path, failure->reason.c_str());
+            std::printf("Can't open dice file\n%s: %s\n", printable(path).c_str(),
+                        failure->reason.c_str());
         } else {
             const std::string &bytes = std::get<std::string>(read);
             status = read_as_record(bytes) ? check_match_record(path, bytes, detail, stdout)

@@ -1,5 +1,6 @@
 #include "check/check.h"
 
+#include "core/printable.h"
 #include "core/roll.h"
 #include "vision/dialog_kind.h"
 
@@ -196,7 +197,7 @@ void write_strays_before(Report &report, TextPlace place) {
             continue;
         }
         write_place(report, stray.place);
-        std::fprintf(report.out, "\"%s\" %s\n", stray.text.c_str(),
+        std::fprintf(report.out, "\"%s\" %s\n", printable(stray.text).c_str(),
                      stray.touches ? "against a digit: a typo?"
                                    : "between numbers: not a separator");
     }
@@ -212,7 +213,7 @@ void write_in_full(Report &report, std::size_t i) {
         const Finding &finding = report.findings[report.finding++];
         if (!finding.fix.empty()) {
             write_place(report, report.text.numbers[finding.first].place);
-            std::fprintf(report.out, "%s: write %s\n", finding.written.c_str(),
+            std::fprintf(report.out, "%s: write %s\n", printable(finding.written).c_str(),
                          finding.fix.c_str());
         }
     }
@@ -225,7 +226,8 @@ void write_finding(Report &report, std::size_t i) {
     if (report.finding < report.findings.size() && report.findings[report.finding].first == i) {
         const Finding &finding = report.findings[report.finding++];
         write_place(report, number.place);
-        std::fprintf(report.out, "%s: %s", finding.written.c_str(), finding.what.c_str());
+        std::fprintf(report.out, "%s: %s", printable(finding.written).c_str(),
+                     finding.what.c_str());
         if (!finding.fix.empty()) {
             std::fprintf(report.out, ": write %s", finding.fix.c_str());
         }
@@ -302,7 +304,9 @@ DiceText read_dice_text(std::string_view bytes) {
     }
 }
 
-int check_dice_text(const char *name, std::string_view bytes, CheckDetail detail, std::FILE *out) {
+int check_dice_text(const char *path, std::string_view bytes, CheckDetail detail, std::FILE *out) {
+    const std::string shown_path = printable(path);
+    const char *name = shown_path.c_str();
     const DiceText text = read_dice_text(bytes);
     std::vector<bool> covered;
     const std::vector<Finding> findings = find_mistakes(text, bytes, covered);
@@ -328,11 +332,15 @@ std::variant<std::string, OpenFailure> read_dice_file(const char *path) {
     }
     std::FILE *stream = std::get<DiceSource>(opened).stream;
     std::string bytes;
-    const bool whole = read_stream(stream, bytes);
+    // Up to one byte past the limit: a file that grew after it was opened.
+    const bool whole = read_stream(stream, bytes, std::size_t{MAX_FILE_BYTES} + 1);
     const int error = errno;
     std::fclose(stream);
     if (!whole) {
         return OpenFailure{std::strerror(error)};
+    }
+    if (bytes.size() > std::size_t{MAX_FILE_BYTES}) {
+        return OpenFailure{TOO_LARGE};
     }
     return bytes;
 }
@@ -340,7 +348,8 @@ std::variant<std::string, OpenFailure> read_dice_file(const char *path) {
 int check_dice_file(const char *path, CheckDetail detail, std::FILE *out) {
     const std::variant<std::string, OpenFailure> read = read_dice_file(path);
     if (const OpenFailure *failure = std::get_if<OpenFailure>(&read)) {
-        std::fprintf(out, "Can't open dice file\n%s: %s\n", path, failure->reason.c_str());
+        std::fprintf(out, "Can't open dice file\n%s: %s\n", printable(path).c_str(),
+                     failure->reason.c_str());
         return 1;
     }
     return check_dice_text(path, std::get<std::string>(read), detail, out);

@@ -1,5 +1,6 @@
 #include "check/check_record.h"
 
+#include "core/printable.h"
 #include "records/match_record.h"
 #include "vision/dialog_kind.h"
 
@@ -18,7 +19,8 @@ std::string cell_digits(Roll roll, DialogKind kind) {
 
 // "Game 1: opening 36, root (player 1) starts; 19 rolls after it; gnubg 0, root 0".
 void write_game(const RecordedGame &game, std::FILE *out) {
-    const std::string names[2] = {name_on_one_line(game.names[0]), name_on_one_line(game.names[1])};
+    const std::string names[2] = {printable(name_on_one_line(game.names[0])),
+                                  printable(name_on_one_line(game.names[1]))};
     const std::size_t rolls = game.rolls.size();
     std::fprintf(out,
                  "Game %d: opening %s, %s (player %d) starts; %zu roll%s after it; %s %d, %s %d\n",
@@ -48,8 +50,10 @@ constexpr char WHAT_TO_DO_UNPLACED[] =
 
 } // namespace
 
-int check_match_record(const char *name, std::string_view bytes, CheckDetail detail,
+int check_match_record(const char *path, std::string_view bytes, CheckDetail detail,
                        std::FILE *out) {
+    const std::string shown_path = printable(path);
+    const char *name = shown_path.c_str();
     const bool is_record = file_form(bytes).kind == FileKind::record; // decided as feeding does
     const MatchRecord record = read_match_record(bytes);
 
@@ -67,7 +71,7 @@ int check_match_record(const char *name, std::string_view bytes, CheckDetail det
         [](const RecordProblem &a, const RecordProblem &b) { return before(a.place, b.place); });
     for (const RecordProblem &problem : problems) {
         std::fprintf(out, "%s:%d:%d: %s\n", name, problem.place.line, problem.place.column,
-                     problem.reason.c_str());
+                     printable(problem.reason).c_str());
     }
     if (!is_record) { // the problem has said why; there are no games to count
         if (file_form(bytes).kind == FileKind::unplaced_record) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // A position in screen pixels, in the window's space.
@@ -68,4 +69,9 @@ struct WindowView {
     // rectangle (the window's own where there is none).
     bool framed = false;
     ScreenRect frame{};
+    // The integrity levels of the process that owns the window and of this one (Windows'
+    // mandatory labels, by their relative IDs: 0x2000 medium, 0x3000 high, as an elevated
+    // program runs), each nothing when it can't be read; nothing on a desktop without them (X11).
+    std::optional<std::uint32_t> owner_integrity;
+    std::optional<std::uint32_t> own_integrity;
 };

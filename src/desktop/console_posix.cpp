@@ -11,8 +11,25 @@
 #include <string>
 #include <vector>
 
-void wait_for_key() {
+namespace {
+
+// The controlling terminal, opened for reading, when this process may read it: when it is in the
+// terminal's foreground process group. A job in the background that touched the terminal's mode
+// or read from it would be stopped by the terminal (SIGTTOU, SIGTTIN) and wait there for ever;
+// it has no key to wait for. -1 when there is no terminal or it is another job's.
+int foreground_terminal() {
     const int tty = open("/dev/tty", O_RDONLY | O_NOCTTY);
+    if (tty >= 0 && tcgetpgrp(tty) != getpgrp()) {
+        close(tty);
+        return -1;
+    }
+    return tty;
+}
+
+} // namespace
+
+void wait_for_key() {
+    const int tty = foreground_terminal();
     if (tty < 0) {
         return;
     }
@@ -33,7 +50,7 @@ void wait_for_key() {
 }
 
 bool console_has_keys() {
-    const int tty = open("/dev/tty", O_RDONLY | O_NOCTTY);
+    const int tty = foreground_terminal();
     if (tty < 0) {
         return false;
     }
@@ -75,4 +92,18 @@ std::string full_path(const char *path) {
         full += "/" + part;
     }
     return full.empty() ? "/" : full;
+}
+
+std::vector<std::string> command_line_arguments(int argc, char **argv) {
+    return {argv, argv + argc};
+}
+
+void use_utf8_console() {}
+
+std::FILE *open_file(const char *path) {
+    return std::fopen(path, "r");
+}
+
+bool file_status(const char *path, struct stat &status) {
+    return stat(path, &status) == 0;
 }

@@ -27,10 +27,13 @@ enum class Link { up, lost };
 const char *open_desktop();
 
 // The visible top-level window whose title is exactly `title`, the topmost one if several are; a
-// window on another virtual desktop, hidden, minimised or iconified is not visible. `shown` counts
-// the times that window has been shown: a window hidden and shown again is found with another
-// count, as a new window would be. Known from the news the window system has sent so far, with
-// no question asked of it per window.
+// window on another virtual desktop, hidden, minimised or iconified is not visible. `shown` tells
+// that window's appearances apart: a window hidden and shown again is found with another value,
+// as a new window would be (values are only ever compared). Known from the news the window
+// system has sent so far and from a look at each window titled so, or found before: a window
+// that one call finds hidden (X11: unmapped; Win32: not visible) and a later call finds shown is
+// a new appearance even when no news told of it (Wine tells of no hiding); a caller that must not
+// miss a brief hiding calls as often as it needs.
 struct WindowSearch {
     Link link;
     std::optional<DialogHandle> window;
@@ -57,10 +60,11 @@ enum class ClickOutcome {
     lost     // the desktop is lost
 };
 
-// Clicks `target` with the left button as one step that no other program can come between: checks
-// that `window`'s client area is still `expected` and that a click at `target` reaches `window` (or
-// a window inside it), moves the pointer there, checks that it is there, presses and releases
-// the left button, and puts the pointer back exactly where it was. Presses nothing when a check
-// fails; the pointer ends where it was in every case. Waits for nothing but the window system's
-// answers.
+// Clicks `target` with the primary button (whichever physical button the desktop maps to it:
+// the right one of a mouse set up for a left hand) as one step that no other program can come
+// between: checks that `window`'s client area is still `expected` and that a click at `target`
+// reaches `window` (or a window inside it), moves the pointer there, checks that it is there,
+// presses and releases the button, and puts the pointer back exactly where it was. Presses
+// nothing when a check fails; the pointer ends where it was in every case. Waits for nothing but
+// the window system's answers.
 ClickOutcome click_window(DialogHandle window, ClientArea expected, ScreenPoint target);

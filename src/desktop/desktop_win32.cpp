@@ -8,11 +8,14 @@
 // desktop is taken not to compose.
 #include "desktop/desktop.h"
 
+#include "desktop/primary_button.h"
+
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +37,7 @@ struct LaterFunctions {
     DwmIsCompositionEnabledCall composition_enabled = nullptr;
     DwmGetWindowAttributeCall window_attribute = nullptr;
     LogicalToPhysicalPointCall to_physical = nullptr;
+    bool under_wine = false; // ntdll tells Wine's version
 };
 LaterFunctions later;
 
@@ -60,10 +64,48 @@ bool in_view(HWND window) {
 
 // ---- News ----
 
-// Whether news has come since the last wait_for_news, and how many times each top-level window
-// has been hidden: a window hidden and shown again is another appearance.
+// Whether news has come since the last wait_for_news.
 bool news = false;
-std::unordered_map<HWND, std::uint32_t> hidden;
+
+// A top-level window's appearances: each time it is seen shown after it was seen hidden, it is
+// given the next number, which no other appearance of any window has had. Seen hidden by the
+// hook's news where it comes, or by a lookup's own look at the window where it does not (Wine
+// tells of windows made, not of their showing, hiding or destruction).
+struct Appearance {
+    bool visible = false;
+    std::uint32_t number = 0;
+};
+std::unordered_map<HWND, Appearance> appearances;
+std::uint32_t last_appearance = 0;
+
+void seen_hidden(HWND window) {
+    if (const auto at = appearances.find(window); at != appearances.end()) {
+        at->second.visible = false;
+    }
+}
+
+void seen_shown(HWND window) {
+    Appearance &appearance = appearances[window];
+    if (!appearance.visible) {
+        appearance.visible = true;
+        appearance.number = ++last_appearance;
+    }
+}
+
+// Looks at each window known from an earlier lookup or news: one no longer visible has been
+// hidden, one destroyed is forgotten (its handle, should it come again, is a new appearance).
+void look_at_known() {
+    for (auto at = appearances.begin(); at != appearances.end();) {
+        if (!IsWindow(at->first)) {
+            at = appearances.erase(at);
+            continue;
+        }
+        if (!IsWindowVisible(at->first)) {
+            at->second.visible = false;
+        }
+        ++at;
+    }
+}
 
 bool top_level(HWND window) {
     return GetAncestor(window, GA_ROOT) == window;
@@ -75,14 +117,16 @@ void CALLBACK take_event(HWINEVENTHOOK, DWORD event, HWND window, LONG object, L
         return;
     }
     if (event == EVENT_OBJECT_DESTROY) {
-        news = news || hidden.erase(window) != 0;
+        news = news || appearances.erase(window) != 0;
         return;
     }
     if (!top_level(window)) {
         return;
     }
     if (event == EVENT_OBJECT_HIDE) {
-        ++hidden[window];
+        seen_hidden(window);
+    } else if (event == EVENT_OBJECT_SHOW && appearances.count(window) != 0) {
+        seen_shown(window);
     }
     news = true;
 }
@@ -176,6 +220,49 @@ void read_pixels(HWND window, ClientArea area, std::vector<Pixel> &pixels) {
     ReleaseDC(window, window_dc);
 }
 
+// ---- Integrity levels ----
+
+// The mandatory integrity level of a process's token, by its label's relative ID; nothing when it
+// can't be read.
+std::optional<std::uint32_t> integrity_of(HANDLE process) {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(process, TOKEN_QUERY, &token)) {
+        return std::nullopt;
+    }
+    std::optional<std::uint32_t> level;
+    DWORD size = 0;
+    GetTokenInformation(token, TokenIntegrityLevel, nullptr, 0, &size);
+    std::vector<unsigned char> label(size);
+    if (size >= sizeof(TOKEN_MANDATORY_LABEL) &&
+        GetTokenInformation(token, TokenIntegrityLevel, label.data(), size, &size)) {
+        PSID sid = reinterpret_cast<TOKEN_MANDATORY_LABEL *>(label.data())->Label.Sid;
+        if (IsValidSid(sid) && *GetSidSubAuthorityCount(sid) > 0) {
+            level = *GetSidSubAuthority(sid, *GetSidSubAuthorityCount(sid) - 1u);
+        }
+    }
+    CloseHandle(token);
+    return level;
+}
+
+// The integrity level of the process that owns `window`: asked with the least access there is,
+// which a process of the same user is granted on an elevated one.
+std::optional<std::uint32_t> owner_integrity(HWND window) {
+    DWORD process_id = 0;
+    if (GetWindowThreadProcessId(window, &process_id) == 0 || process_id == 0) {
+        return std::nullopt;
+    }
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
+    if (process == nullptr) {
+        return std::nullopt;
+    }
+    const std::optional<std::uint32_t> level = integrity_of(process);
+    CloseHandle(process);
+    return level;
+}
+
+// This process's own, read once.
+std::optional<std::uint32_t> own_integrity;
+
 // ---- Coordinate spaces ----
 
 // The space this thread spoke before it took up a window's, to be spoken again after.
@@ -201,8 +288,22 @@ void leave_space(Space space) {
 
 // ---- The click ----
 
-// How many milliseconds a click waits, at the most, for its input to have put the pointer back.
-constexpr int POINTER_BACK_TRIES = 100;
+// How many milliseconds a click waits, at the most, for its input to have put the pointer where
+// it was sent.
+constexpr int POINTER_TRIES = 100;
+
+// The input of a press and a release of the primary button, by the buttons' switch as the user
+// has it now (primary_button.h).
+struct Buttons {
+    DWORD down;
+    DWORD up;
+};
+Buttons primary_buttons() {
+    const bool switched = GetSystemMetrics(SM_SWAPBUTTON) != 0;
+    return primary_button(switched, !later.under_wine) == PhysicalButton::right
+               ? Buttons{MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP}
+               : Buttons{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+}
 
 // The last click's point and the user's pointer it put back. A window system may report the
 // pointer at a click's point a while after the click (Wine does, when another program takes
@@ -245,10 +346,34 @@ void set_absolute_move(INPUT &input, POINT to) {
     input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
 }
 
+// Waits, POINTER_TRIES milliseconds at the most, for the input sent to have put the pointer at
+// `at` (the system carries input out after SendInput returns); whether it is there.
+bool pointer_comes_to(POINT at) {
+    POINT now = {0, 0};
+    for (int tries = 0; GetCursorPos(&now) && (now.x != at.x || now.y != at.y); ++tries) {
+        if (tries == POINTER_TRIES) {
+            return false;
+        }
+        Sleep(1);
+    }
+    return now.x == at.x && now.y == at.y;
+}
+
+// The pointer put back at `at`, where it was before a click that did not press.
+void put_pointer(POINT at) {
+    INPUT move = {};
+    move.type = INPUT_MOUSE;
+    set_absolute_move(move, at);
+    SendInput(1, &move, sizeof(INPUT));
+    pointer_comes_to(at);
+}
+
 } // namespace
 
 const char *open_desktop() {
+    own_integrity = integrity_of(GetCurrentProcess());
     HMODULE user32 = GetModuleHandleA("user32.dll");
+    later.under_wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
     later.window_dpi_context =
         look_up<GetWindowDpiAwarenessContextCall>(user32, "GetWindowDpiAwarenessContext");
     later.set_thread_dpi_context =
@@ -281,13 +406,14 @@ WindowSearch find_window(const char *title) {
     const std::size_t length = std::strlen(title);
     WindowSearchState search{title, length, std::vector<char>(length + 2), nullptr};
     take_events();
+    look_at_known();
     EnumWindows(take_if_dialog, reinterpret_cast<LPARAM>(&search));
     if (search.found == nullptr) {
         return {Link::up, std::nullopt};
     }
-    const auto times_hidden = hidden.find(search.found);
+    seen_shown(search.found);
     return {Link::up, reinterpret_cast<DialogHandle>(search.found),
-            times_hidden == hidden.end() ? 0 : times_hidden->second};
+            appearances[search.found].number};
 }
 
 Link wait_for_news(std::int32_t milliseconds) {
@@ -329,6 +455,8 @@ void view_window(DialogHandle handle, WindowView &view) {
             view.frame = rect_of(outer); // a top-level window has its frame drawn by itself
         }
         view.framed = false;
+        view.owner_integrity = owner_integrity(window);
+        view.own_integrity = own_integrity;
         // Hidden or destroyed while it was read, it has gone.
         view.state = IsWindowVisible(window) ? WindowView::State::shown : WindowView::State::gone;
     }
@@ -353,27 +481,36 @@ ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint 
     if (outcome != ClickOutcome::pressed) {
         return outcome;
     }
-    // The pointer there, pressed, released and put back, as one input that no other input (the
-    // user's hand on the mouse) can come between.
-    INPUT click[4] = {};
+    // The pointer there first, and its place read back: Windows puts a point that lies on no
+    // monitor (in a gap between monitors of different sizes) on the nearest one, and a program
+    // may hold the pointer in a rectangle (ClipCursor). Pressed only where aimed.
+    INPUT move = {};
+    move.type = INPUT_MOUSE;
+    set_absolute_move(move, at);
+    if (SendInput(1, &move, sizeof(INPUT)) != 1) {
+        return ClickOutcome::stuck;
+    }
+    if (!pointer_comes_to(at)) {
+        put_pointer(saved);
+        return ClickOutcome::stuck;
+    }
+    // Pressed, released and put back as one input that no other input (the user's hand on the
+    // mouse) can come between; the buttons as the user has them now.
+    const Buttons buttons = primary_buttons();
+    INPUT click[3] = {};
     for (INPUT &input : click) {
         input.type = INPUT_MOUSE;
     }
-    set_absolute_move(click[0], at);
-    click[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    click[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    set_absolute_move(click[3], saved);
-    if (SendInput(4, click, sizeof(INPUT)) != 4) {
+    click[0].mi.dwFlags = buttons.down;
+    click[1].mi.dwFlags = buttons.up;
+    set_absolute_move(click[2], saved);
+    if (SendInput(3, click, sizeof(INPUT)) != 3) {
+        put_pointer(saved);
         return ClickOutcome::stuck;
     }
     last_click = {true, at, saved};
     // The input is carried out after SendInput returns: the pointer is back once it has been,
     // which the next click's saving of the pointer must find.
-    POINT now = {0, 0};
-    for (int tries = 0;
-         tries < POINTER_BACK_TRIES && GetCursorPos(&now) && (now.x != saved.x || now.y != saved.y);
-         ++tries) {
-        Sleep(1);
-    }
+    pointer_comes_to(saved);
     return ClickOutcome::pressed;
 }

@@ -35,8 +35,8 @@ namespace {
 constexpr int MAX_FRAME_DEPTH = 4;
 // How much of a title is read, in 32-bit units; a longer one matches no title looked for.
 constexpr std::uint32_t MAX_TITLE_UNITS = 256;
-// The left button.
-constexpr std::uint8_t LEFT_BUTTON = 1;
+// The primary button, as the desktop's programs see it: the one a dialog takes a click from.
+constexpr std::uint8_t PRIMARY_BUTTON = 1;
 // What is followed of each known window: its mapping, unmapping, moves, destruction and
 // properties (its title among them).
 constexpr std::uint32_t WINDOW_EVENTS =
@@ -46,6 +46,10 @@ xcb_connection_t *connection = nullptr;
 int screen_number = 0;                // the default screen, the one DISPLAY names
 const xcb_screen_t *screen = nullptr; // and its description
 xcb_window_t root = XCB_NONE;
+// The screen's size now: the root window's, which RandR changes when a monitor comes or goes or
+// the resolution changes; followed from the root's ConfigureNotify.
+std::int32_t screen_width = 0;
+std::int32_t screen_height = 0;
 
 // The atoms, interned together at start-up.
 enum Atom { WM_STATE, NET_WM_NAME, UTF8_STRING, NET_WM_CM, ATOMS };
@@ -170,9 +174,23 @@ void take_event(const xcb_generic_event_t *event) {
     }
 }
 
+// The screen's new size, from the root window's own ConfigureNotify (the root is resized when
+// RandR changes the screen); the event table takes the event as news too.
+void follow_screen(const xcb_generic_event_t *event) {
+    if ((event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) {
+        return;
+    }
+    const auto *changed = reinterpret_cast<const xcb_configure_notify_event_t *>(event);
+    if (changed->window == root) {
+        screen_width = changed->width;
+        screen_height = changed->height;
+    }
+}
+
 // Takes every event the server has sent so far.
 void take_events() {
     while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+        follow_screen(event);
         take_event(event);
         std::free(event);
     }
@@ -294,7 +312,9 @@ std::vector<xcb_window_t> clients_of(const std::vector<xcb_window_t> &top_levels
 // Follows the root's children, and the clients inside those that are frames: the windows there
 // before the tool. What comes later is told by the root's structure events, asked for first.
 void follow_existing() {
-    const std::uint32_t root_events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    // The root's own structure events tell of the screen's size.
+    const std::uint32_t root_events =
+        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &root_events);
     const Reply<xcb_query_tree_reply_t> tree =
         reply(xcb_query_tree_reply, xcb_query_tree(connection, root));
@@ -599,6 +619,24 @@ bool click_reaches(xcb_window_t window, ScreenPoint point) {
     }
 }
 
+// The physical button that the pointer mapping `map` (logical buttons by physical one, the first
+// physical button first) maps to `logical`: the first of them, or 0 when none does. The server
+// maps fake input as it maps the device's: with the buttons swapped for a left hand
+// ("pointer = 3 2 1"), physical button 3 is the primary button.
+std::uint8_t physical_button(const xcb_get_pointer_mapping_reply_t *map, std::uint8_t logical) {
+    if (map == nullptr) {
+        return 0;
+    }
+    const std::uint8_t *logical_of = xcb_get_pointer_mapping_map(map);
+    const int length = xcb_get_pointer_mapping_map_length(map);
+    for (int physical = 1; physical <= length && physical <= 255; ++physical) {
+        if (logical_of[physical - 1] == logical) {
+            return static_cast<std::uint8_t>(physical);
+        }
+    }
+    return 0;
+}
+
 xcb_void_cookie_t fake(std::uint8_t type, std::uint8_t detail, ScreenPoint at) {
     return xcb_test_fake_input_checked(
         connection, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root : XCB_NONE,
@@ -640,6 +678,8 @@ const char *open_desktop() {
     shared.offered = shm != nullptr && shm->present;
     screen = xcb_aux_get_screen(connection, screen_number);
     root = screen->root;
+    screen_width = screen->width_in_pixels;
+    screen_height = screen->height_in_pixels;
     const std::string names[ATOMS] = {"WM_STATE", "_NET_WM_NAME", "UTF8_STRING",
                                       "_NET_WM_CM_S" + std::to_string(screen_number)};
     xcb_intern_atom_cookie_t asked[ATOMS];
@@ -660,17 +700,28 @@ const char *open_desktop() {
     return nullptr;
 }
 
+// The map state of a window titled as the dialog, as the server gives it now: a window found
+// unmapped, which the news has not told of yet, is shown again as a new appearance, whatever the
+// news says later.
+void confirm_mapping(Known &window, std::uint8_t map_state) {
+    if (map_state == XCB_MAP_STATE_UNMAPPED) {
+        window.mapped = false;
+    } else {
+        mapped(window);
+    }
+}
+
 WindowSearch find_window(const char *title) {
     take_events();
     read_stale();
     std::vector<xcb_window_t> titled;
     for (const auto &[window, k] : known) {
-        if (k.mapped && k.title == title) {
+        if (k.title == title) {
             titled.push_back(window);
         }
     }
-    // Mapped itself, a window may still be out of view: in a frame that is not (iconified,
-    // on another virtual desktop). Asked of the few titled as the dialog only.
+    // Its mapping confirmed, a window may still be out of view: in a frame that is not
+    // (iconified, on another virtual desktop). Asked of the few titled as the dialog only.
     std::vector<xcb_get_window_attributes_cookie_t> states;
     for (const xcb_window_t window : titled) {
         states.push_back(xcb_get_window_attributes(connection, window));
@@ -679,6 +730,9 @@ WindowSearch find_window(const char *title) {
     for (std::size_t i = 0; i < titled.size(); ++i) {
         const Reply<xcb_get_window_attributes_reply_t> state =
             reply(xcb_get_window_attributes_reply, states[i]);
+        if (state) {
+            confirm_mapping(known[titled[i]], state->map_state);
+        }
         if (state && state->map_state == XCB_MAP_STATE_VIEWABLE) {
             in_view.push_back(titled[i]);
         }
@@ -736,7 +790,7 @@ void view_window(DialogHandle handle, WindowView &view) {
         return;
     }
     view.area = {{origin->dst_x, origin->dst_y}, geometry->width, geometry->height};
-    view.screen = {0, 0, screen->width_in_pixels, screen->height_in_pixels};
+    view.screen = {0, 0, screen_width, screen_height};
     view.composes = owner && owner->owner != XCB_NONE;
 
     // Only the part on the screen can be read (GetImage of any other fails); the rest stays
@@ -796,10 +850,15 @@ ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint 
         xcb_translate_coordinates(connection, window, root, 0, 0);
     const xcb_get_geometry_cookie_t geometry_asked = xcb_get_geometry(connection, window);
     const xcb_query_pointer_cookie_t pointer_asked = xcb_query_pointer(connection, root);
+    // Read under the grab at each click: no change of the mapping can come between it and the
+    // press.
+    const xcb_get_pointer_mapping_cookie_t mapping_asked = xcb_get_pointer_mapping(connection);
     const Reply<xcb_translate_coordinates_reply_t> origin =
         reply(xcb_translate_coordinates_reply, origin_asked);
     const Reply<xcb_get_geometry_reply_t> geometry = reply(xcb_get_geometry_reply, geometry_asked);
     const Reply<xcb_query_pointer_reply_t> pointer = reply(xcb_query_pointer_reply, pointer_asked);
+    const std::uint8_t button =
+        physical_button(reply(xcb_get_pointer_mapping_reply, mapping_asked).get(), PRIMARY_BUTTON);
     const auto ungrab = [](ClickOutcome outcome) {
         xcb_ungrab_server(connection);
         xcb_flush(connection);
@@ -818,6 +877,9 @@ ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint 
     if (!click_reaches(window, target)) {
         return ungrab(ClickOutcome::other);
     }
+    if (button == 0) {
+        return ungrab(ClickOutcome::stuck); // no button of the pointer gives a primary click
+    }
     const ScreenPoint saved{pointer->root_x, pointer->root_y};
     const xcb_void_cookie_t moved = fake(XCB_MOTION_NOTIFY, 0, target);
     // Where the pointer is now, in the dialog's own coordinates.
@@ -828,8 +890,8 @@ ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint 
         fake(XCB_MOTION_NOTIFY, 0, saved);
         return ungrab(ClickOutcome::stuck);
     }
-    const xcb_void_cookie_t down = fake(XCB_BUTTON_PRESS, LEFT_BUTTON, {0, 0});
-    const xcb_void_cookie_t up = fake(XCB_BUTTON_RELEASE, LEFT_BUTTON, {0, 0});
+    const xcb_void_cookie_t down = fake(XCB_BUTTON_PRESS, button, {0, 0});
+    const xcb_void_cookie_t up = fake(XCB_BUTTON_RELEASE, button, {0, 0});
     const xcb_void_cookie_t back = fake(XCB_MOTION_NOTIFY, 0, saved);
     const ClickOutcome outcome = ungrab(ClickOutcome::pressed);
     const bool pressed = all_done({down});

@@ -351,14 +351,6 @@ MatchRecord read_match_record(std::string_view bytes) {
     return reading.record;
 }
 
-namespace {
-
-bool before(TextPlace a, TextPlace b) {
-    return a.line < b.line || (a.line == b.line && a.column < b.column);
-}
-
-} // namespace
-
 MatchRecord record_from_game(MatchRecord record, int number) {
     const auto game = std::find_if(record.games.begin(), record.games.end(),
                                    [&](const RecordedGame &g) { return g.number == number; });

@@ -1,9 +1,14 @@
 #include "rolls/dice_source.h"
 
+#include "feeder/console.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -15,14 +20,14 @@ std::string not_a_file(const struct stat &status) {
 // stat(), but a folder named with a separator at the end ("rolls/") is found on Windows too,
 // whose C library finds nothing by such a name.
 bool path_status(const char *path, struct stat &status) {
-    if (stat(path, &status) == 0) {
+    if (file_status(path, status)) {
         return true;
     }
     std::string trimmed = path;
     while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\')) {
         trimmed.pop_back();
     }
-    return trimmed != path && stat(trimmed.c_str(), &status) == 0;
+    return trimmed != path && file_status(trimmed.c_str(), status);
 }
 
 // Reads the next number from the current position; nothing when the end comes first.
@@ -64,14 +69,23 @@ std::variant<DiceSource, OpenFailure> open_dice_source(const char *path) {
     if (path_status(path, status) && !S_ISREG(status.st_mode)) {
         return OpenFailure{not_a_file(status)};
     }
-    std::FILE *stream = std::fopen(path, "r");
+    std::FILE *stream = open_file(path);
     if (stream == nullptr) {
         return OpenFailure{std::strerror(errno)};
     }
-    // And again once open, in case it was replaced in between.
-    if (fstat(fileno(stream), &status) == 0 && !S_ISREG(status.st_mode)) {
+    // And again once open, in case it was replaced in between; a size too large for the system's
+    // own count is too large here.
+    std::optional<std::string> refusal;
+    if (fstat(fileno(stream), &status) != 0) {
+        refusal = errno == EOVERFLOW ? TOO_LARGE : std::strerror(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        refusal = not_a_file(status);
+    } else if (status.st_size > MAX_FILE_BYTES) {
+        refusal = TOO_LARGE;
+    }
+    if (refusal) {
         std::fclose(stream);
-        return OpenFailure{not_a_file(status)};
+        return OpenFailure{*refusal};
     }
     // Unbuffered, so that a file edited in place is read as it now is, not as it was when a
     // buffer was filled; at one number a second the extra reads cost nothing.
@@ -90,7 +104,8 @@ std::optional<std::int32_t> next_value(DiceSource &dice) {
             dice.place = 0;
         }
         if (const std::optional<std::int32_t> value = read_number(dice.stream)) {
-            ++dice.place;
+            // Held at its most should the file grow past any size while it is read.
+            dice.place += dice.place < std::numeric_limits<std::int32_t>::max() ? 1 : 0;
             return value;
         }
     }

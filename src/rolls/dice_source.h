@@ -12,6 +12,13 @@
 
 inline constexpr char DICE_FILE_NAME[] = "dicefile.txt";
 
+// The largest dice file or match record the tool opens: 64 MiB, thousands of times the longest
+// match ever played. Below it every count of a file's bytes, numbers, lines and columns fits 32
+// bits.
+inline constexpr std::int64_t MAX_FILE_BYTES = std::int64_t{64} << 20;
+// Why a larger one is not opened, in the place of the system's words.
+inline constexpr char TOO_LARGE[] = "Larger than 64 MiB: too large for a dice file or match record";
+
 struct DiceSource {
     std::FILE *stream;
     // Whether the last number read came from the file's start again, after its end was met.
@@ -27,8 +34,8 @@ struct OpenFailure {
 };
 
 // Opens the dice file (DICE_FILE_NAME in the working directory unless another is named) for
-// reading. Only a regular file can be: a folder, a pipe or a device can't, and opening one
-// neither blocks nor reads from it.
+// reading. Only a regular file of MAX_FILE_BYTES at the most can be: a folder, a pipe or a device
+// can't, and opening one neither blocks nor reads from it.
 std::variant<DiceSource, OpenFailure> open_dice_source(const char *path = DICE_FILE_NAME);
 
 // `value` with the decimal digit `digit` written after it, held at INT32_MAX once it would pass

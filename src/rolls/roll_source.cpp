@@ -1,5 +1,7 @@
 #include "rolls/roll_source.h"
 
+#include "core/printable.h"
+
 namespace {
 
 constexpr char NO_ROLLS[] = "No rolls in dice file";
@@ -61,8 +63,8 @@ Offer offer_from_file(RollSource &source, std::FILE *out) {
 void say_game_starts(const MatchReplay &replay, std::FILE *out) {
     const RecordedGame &game = replay.record.games[replay.game];
     std::fprintf(out, "Game %d of the record starts: %s %d, %s %d (%s)\n", game.number,
-                 name_on_one_line(game.names[0]).c_str(), game.scores[0],
-                 name_on_one_line(game.names[1]).c_str(), game.scores[1],
+                 printable(name_on_one_line(game.names[0])).c_str(), game.scores[0],
+                 printable(name_on_one_line(game.names[1])).c_str(), game.scores[1],
                  length_of(replay.record).c_str());
 }
 
@@ -146,7 +148,11 @@ SourceSummary summarise(DiceSource &dice) {
         }
     };
     char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, dice.stream)) > 0;) {
+    // No further than MAX_FILE_BYTES, should the file grow after it was opened: the counts fit.
+    std::int64_t read = 0;
+    for (std::size_t got;
+         read < MAX_FILE_BYTES && (got = std::fread(buffer, 1, sizeof buffer, dice.stream)) > 0;
+         read += static_cast<std::int64_t>(got)) {
         for (std::size_t i = 0; i < got; ++i) {
             count(scan_byte(scanner, static_cast<unsigned char>(buffer[i])));
         }

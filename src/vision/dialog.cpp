@@ -112,6 +112,10 @@ ClientPoint cell_point(const DiceGrid &grid, Cell cell) {
     return {middle(column), middle(row)};
 }
 
+bool runs_above(std::optional<std::uint32_t> owner, std::optional<std::uint32_t> own) {
+    return owner && own && *owner > *own;
+}
+
 std::variant<Aim, Refusal> aim_roll(const WindowView &view, const DialogShown &shown, Roll roll) {
     const Cell cell = cell_for(roll, shown.kind);
     const ClientPoint point = cell_point(shown.grid, cell);

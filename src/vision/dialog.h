@@ -8,6 +8,7 @@
 #include "vision/dice_grid.h"
 
 #include <cstdint>
+#include <optional>
 #include <variant>
 
 inline constexpr char DICE_DIALOG_TITLE[] = "GNU Backgammon - Dice";
@@ -44,8 +45,17 @@ enum class Refusal {
     no_grid,    // the dialog's picture shows no dice grid
     unclear,    // the grid is in view, but not whether it asks for the opening roll
     stuck,      // the pointer can't be put on the roll's cell
-    unplaced    // the dialog may not have been put in its place yet (awaiting_placement)
+    unplaced,   // the dialog may not have been put in its place yet (awaiting_placement)
+    elevated    // the dialog's program runs above the tool (runs_above): its input is dropped
 };
+
+// Whether a program at integrity level `owner` runs above one at `own`: Windows drops the input
+// that a lower one sends it, without an error. A level that can't be read counts as not above:
+// a process of the same user can read an elevated one's level (only writing up is barred), so an
+// unread level tells of something else (a protected process, a window gone while asked), and
+// refusing on it would stop the feeding for good on a guess, where a press that is dropped
+// shows as a dialog that does not take it.
+bool runs_above(std::optional<std::uint32_t> owner, std::optional<std::uint32_t> own);
 
 // What the dialog shows, read from its pixels: where its client area was, its grid, which roll it
 // asks for, and whether parts of it were out of sight (under windows above it, off the screen).

@@ -143,6 +143,26 @@ check_dice_file)
     run 1 "$every_number" '' --check --all typos.txt
     run 1 "$every_number" '' typos.txt -v --check
 
+    # Escape sequences in the file (a terminal's title set, the screen cleared, an 8-bit CSI and
+    # a C1 one in UTF-8), and a match record naming a player with one: shown escaped, no control
+    # byte reaches the terminal, but the line ends.
+    printf '53 \e]0;owned\a21\n\e[2J\e[H 64 \x9b2J 31 \xc2\x9b2J\n' >"$work/run/escapes.txt"
+    for all in '' --all; do
+        (cd "$work/run" && "$feeder" --check ${all:+"$all"} escapes.txt >"$work/out") || true
+        LC_ALL=C grep -n $'[\x01-\x08\x0b-\x1f\x7f\x80-\x9f]' "$work/out" | grep -v $'\xc2' &&
+            fail "a control byte in --check $all's output: $(cat -A "$work/out")"
+        LC_ALL=C grep -q $'\xc2[\x80-\x9f]' "$work/out" && fail "a C1 character in the output"
+        grep -qF '"owned\x07"' "$work/out" && grep -qF '"\x1b["' "$work/out" ||
+            fail "the escape sequences not shown escaped"
+        grep -qF '"\u009b"' "$work/out" && grep -qF '"\x9b"' "$work/out" ||
+            fail "the CSIs not shown escaped"
+    done
+    records=$(cd "$(dirname "$0")/../unit/records" && pwd)
+    sed '1,12s/root/ro\x1b[2Jot/' "$records/gnubg_7point.mat" >"$work/run/named.mat"
+    (cd "$work/run" && "$feeder" --check named.mat >"$work/out") || true
+    LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' "$work/out" &&
+        fail "a control byte in a record's check: $(cat -A "$work/out")"
+
     # A file without numbers; one that can't be opened, with or without --all.
     printf 'none here\n' >"$work/run/empty.txt"
     run 1 "$(lines 'empty.txt:1:1: "none" between numbers: not a separator' \
@@ -196,6 +216,19 @@ check_match_record)
         "broken.mat: 7 games, 220 rolls, 7 point match: 1 problem: can't be replayed" \
         "broken.mat: a record is replayed only when read whole: fix each line named above (its game and row say where), or export the match again, and check it again; or replay only the games after the last of them, from game 2: --game 2")" '' \
         --check broken.mat
+    ;;
+background_start)
+    # Started as a background job of an interactive shell with job control, on a terminal of its
+    # own (a pty through script): the file missing, it says so and ends at once with status 1,
+    # not stopped by the terminal in a key wait it can't have.
+    unset DISPLAY
+    (cd "$work/run" && exec timeout 20 script -qec "bash --norc --noprofile -i -c \
+        'set -m; \"$feeder\" missing.txt & wait \$!; echo status=\$?; kill -9 %1 2>/dev/null'" \
+        /dev/null </dev/null | tr -d '\r' >"$work/out") || true
+    grep -q '^status=1$' "$work/out" || fail "not ended with status 1: $(cat "$work/out")"
+    grep -q 'Stopped' "$work/out" && fail "stopped by the terminal: $(cat "$work/out")"
+    grep -q 'Press a key' "$work/out" && fail "offered a key wait in the background"
+    grep -qx "Can't open dice file" "$work/out" || fail "said nothing of the file: $(cat "$work/out")"
     ;;
 *)
     fail "no such case"

@@ -5,10 +5,11 @@
 //                          gaps between them, in client coordinates (none in the blank variant)
 //   mapped L               the window is on the screen; L: the stand-in's own clock (ms)
 //   reparented             a window manager took it into a frame
-//   press X Y T L C R      a button press, X Y in the window's own coordinates, T server time
+//   press X Y T L C R B    a button press, X Y in the window's own coordinates, T server time
 //                          (ms), L the stand-in's clock, C R the column and row of the cell
-//                          that holds X Y, or "- -" when no cell does
-//   release X Y T L C R    its release
+//                          that holds X Y, or "- -" when no cell does, B the button as the
+//                          pointer mapping gives it (only button 1 is a click the dialog takes)
+//   release X Y T L C R B  its release
 //   enter T / leave T      the pointer came into the window / left it, at server time T
 //   pointer X Y            the pointer's screen position 300 ms after a release
 //   iconified              a window manager iconified it
@@ -356,8 +357,8 @@ int main(int argc, char **argv) {
                 log_line(std::string(event.type == ButtonPress ? "press " : "release ") +
                          std::to_string(b.x) + " " + std::to_string(b.y) + " " +
                          std::to_string(b.time) + " " + local_ms() + " " +
-                         cell_text(look, b.x, b.y));
-                if (event.type == ButtonRelease) {
+                         cell_text(look, b.x, b.y) + " " + std::to_string(b.button));
+                if (event.type == ButtonRelease && b.button == Button1) {
                     check_pointer_at = Clock::now() + SETTLE;
                     const bool closes = mode == "close" || mode == "random" || mode == "reopen";
                     if (closes && to_ignore > 0) {

@@ -272,6 +272,43 @@ dialog_without_grid)
     expect_lines "$waits" 'Rolled: 53 '
     expect_cells '5 3'
     ;;
+left_handed_mouse)
+    # The buttons swapped for a left hand, as xmodmap sets them (while a client is connected:
+    # the stand-in; Xvfb has 10 buttons), then put back while the tool runs, then swapped the
+    # other way: every press comes to the dialog as button 1, the only one it takes.
+    start_x
+    start_standin close mapped --appearances 5
+    xmodmap -e 'pointer = 3 2 1 4 5 6 7 8 9 10'
+    start_feeder '35 13 66 21 64' --once
+    wait_for "$work/clicks" '^release' 2 "$patience"
+    xmodmap -e 'pointer = 1 2 3 4 5 6 7 8 9 10'
+    wait_for "$work/clicks" '^release' 4 "$patience"
+    xmodmap -e 'pointer = 2 1 3 4 5 6 7 8 9 10'
+    feeder_ends 0
+    expect_lines 'Rolled: 35 ' 'Rolled: 31 ' 'Rolled: 66 ' 'Rolled: 21 ' 'Rolled: 64 ' \
+        'End of dice file: every roll has gone in'
+    expect_cells '3 5\n3 1\n6 6\n2 1\n6 4'
+    [ "$(awk '$1 == "press" { print $8 }' "$work/clicks" | sort -u)" = 1 ] ||
+        fail "a press came as another button than 1: $(grep '^press' "$work/clicks")"
+    ;;
+screen_that_grows)
+    # The screen made smaller (RandR) before the tool starts, and a dialog beyond it: off the
+    # screen, its roll waits; once the screen grows to hold it, the tool follows and serves it.
+    SCREEN=1600x1200x24 start_x
+    xrandr --fb 800x600 >/dev/null 2>&1 || true # its one output stays as large: said, done
+    [ "$(xdpyinfo | awk '/dimensions:/ { print $2 }')" = 800x600 ] ||
+        fail "the screen did not shrink"
+    start_feeder '53 21'
+    "$standin" stay 600 450 "$work/clicks" &
+    pids+=($!)
+    wait_for "$work/clicks" '^mapped' 1 10
+    wait_for "$work/out" '^Roll 53 waits: part of the dialog is off the screen' 1 "$patience"
+    xrandr --fb 1600x1200 || fail "the screen did not grow"
+    wait_for "$work/out" '^Rolled' 1 "$patience"
+    stop_feeder
+    expect_lines 'Roll 53 waits: part of the dialog is off the screen' 'Rolled: 53 '
+    expect_cells '5 3'
+    ;;
 match_record_replay)
     start_x
     start_standin close mapped --appearances 5

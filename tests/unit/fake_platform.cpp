@@ -91,3 +91,14 @@ void set_console_title(const char *title) {
 std::string full_path(const char *path) {
     return std::string("/full/") + path;
 }
+// The files are real ones: the dice file's tests write them.
+std::vector<std::string> command_line_arguments(int argc, char **argv) {
+    return {argv, argv + argc};
+}
+void use_utf8_console() {}
+std::FILE *open_file(const char *path) {
+    return std::fopen(path, "r");
+}
+bool file_status(const char *path, struct stat &status) {
+    return stat(path, &status) == 0;
+}

@@ -228,6 +228,25 @@ rolls_as_they_happen | console_closed | ctrl_c)
     done
     nothing_left
     ;;
+names_in_any_language)
+    # A match record under a folder named in Polish and Chinese letters, named on the command
+    # line, its players named so too: opened, and every name shown in the console as it is
+    # (read back from the console's characters). The console wraps the long line at 80 columns.
+    start_x
+    start_window_manager
+    records=$(cd "$(dirname "$0")/../unit/records" && pwd)
+    mkdir -p "$work/run/Łukasz/棋"
+    sed 's/gnubg :/Łukasz :/; s/root :/棋手 :/' "$records/gnubg_7point.mat" \
+        >"$work/run/Łukasz/棋/match.mat"
+    start_console 'Łukasz\棋\match.mat'
+    expected="Match record $(winepath -w "$work/run/Łukasz/棋/match.mat"): 7 games, 221 rolls"
+    expected+=" (7 point match: Łukasz, 棋手), from game 1. Waiting for the dice dialog."
+    deadline=$((SECONDS + patience))
+    until read_console && [ "$(grep -v '^cursor ' "$work/console" | tr -d '\n')" = "$expected" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the console shows: $(cat "$work/console" 2>&1)"
+        sleep 0.2
+    done
+    ;;
 title_follows_state)
     # The console window's title says what the tool does: waiting, with the file's rolls; then
     # the last roll entered, as roll N of M.

@@ -2,7 +2,7 @@
 // under Wine's console. For each process named EXE it writes to OUT:
 //   process PID
 //   ROW...        every row of the console's screen buffer down to the last that isn't blank,
-//                 trailing blanks left out
+//                 trailing blanks left out, in UTF-8
 //   cursor X Y    where the next character would go
 //
 //   console_text EXE OUT
@@ -48,13 +48,20 @@ bool read_console(DWORD process, std::FILE *out) {
     if (screen == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(screen, &info)) {
         return false;
     }
+    // Read as the wide characters the console holds, written out as UTF-8: whatever the code
+    // pages, a name shows as it is.
     std::vector<std::string> rows;
-    std::string row(static_cast<std::size_t>(info.dwSize.X), ' ');
+    std::wstring row(static_cast<std::size_t>(info.dwSize.X), L' ');
     for (SHORT y = 0; y < info.dwSize.Y; ++y) {
         DWORD count = 0;
-        ReadConsoleOutputCharacterA(screen, row.data(), static_cast<DWORD>(row.size()), COORD{0, y},
+        ReadConsoleOutputCharacterW(screen, row.data(), static_cast<DWORD>(row.size()), COORD{0, y},
                                     &count);
-        rows.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
+        const int length = static_cast<int>(row.find_last_not_of(L' ') + 1);
+        std::string text(static_cast<std::size_t>(4 * length), '\0');
+        text.resize(static_cast<std::size_t>(
+            WideCharToMultiByte(CP_UTF8, 0, row.data(), length, text.data(),
+                                static_cast<int>(text.size()), nullptr, nullptr)));
+        rows.push_back(text);
     }
     CloseHandle(screen);
     while (!rows.empty() && rows.back().empty()) {

@@ -15,13 +15,18 @@
 //   uncovered L            it has gone again
 //   cover press X Y        a press that reached the covering window instead of the dialog
 //   ignored                the click just released did not close it (--ignore-clicks)
+//   right press X Y        WM_RBUTTONDOWN: a press of the secondary button, which the dialog
+//                          does not take
 //
 //   standin_dialog_win32 MODE X Y LOG [OPTIONS]
 // MODE close: the window closes after each click and opens again 300 ms later, as the real
 //             dialog does: the opening roll's variant first, a later roll's from then on;
 //             reopen: it closes after each click and opens again at once, as a new window in
-//             the same variant; stay: it stays open; hidden: it is created but never shown
-//             (unless another program shows it); minimised: it is shown minimised.
+//             the same variant; rehide: it is hidden after each click and shown again 300 ms
+//             later as the same window (no news of it under Wine), a later roll's variant
+//             from then on; stay: it stays
+//             open; hidden: it is created but never shown (unless another program shows it);
+//             minimised: it is shown minimised.
 // X Y: where the window is placed.
 // OPTIONS (the look, in client-area pixels; the defaults are the real dialog's default size):
 //   --cell WxH           a cell's size (56x28): two dice side by side
@@ -40,6 +45,8 @@
 //                        DPI-aware does (its thread made unaware before its windows are made)
 //   --ignore-clicks N    the first N clicks do not close it (close, reopen)
 //   --appearances N      it is shown N times in all, then no more (close, reopen)
+//   --clip-pointer yes   once shown, the pointer is held (ClipCursor) in the client area's
+//                        leftmost 40 pixels, where no cell lies; logged as "clipped L T R B"
 #include "standin_geometry.h"
 
 #include <windows.h>
@@ -80,9 +87,12 @@ bool dpi_unaware = false;
 int to_ignore = 0;
 int appearances_at_most = 0; // 0: without end
 int appearances = 0;
-// When to log the pointer, and when to open the window again; 0: not due.
+bool clip_pointer = false;
+// When to log the pointer, and when to open the window again or show it again; 0: not due.
 ULONGLONG check_pointer_at;
 ULONGLONG reopen_at;
+ULONGLONG reshow_at;
+HWND to_reshow;
 
 void log_text(const char *text) {
     std::fputs(text, log_file);
@@ -227,6 +237,17 @@ void show_cover(HWND dialog) {
     std::fflush(log_file);
 }
 
+void log_shown(HWND window) {
+    POINT client = {0, 0};
+    ClientToScreen(window, &client);
+    RECT frame;
+    GetWindowRect(window, &frame);
+    ++appearances;
+    std::fprintf(log_file, "mapped %ld %ld %ld %ld %llu\n", client.x, client.y, frame.left,
+                 frame.top, GetTickCount64());
+    std::fflush(log_file);
+}
+
 void open_window() {
     RECT frame = {0, 0, look.width, look.height};
     AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
@@ -240,13 +261,16 @@ void open_window() {
     const bool minimised = std::strcmp(mode, "minimised") == 0;
     ShowWindow(window, minimised ? SW_SHOWMINIMIZED : SW_SHOWNORMAL);
     UpdateWindow(window);
-    POINT client = {0, 0};
-    ClientToScreen(window, &client);
-    GetWindowRect(window, &frame);
-    ++appearances;
-    std::fprintf(log_file, "mapped %ld %ld %ld %ld %llu\n", client.x, client.y, frame.left,
-                 frame.top, GetTickCount64());
-    std::fflush(log_file);
+    log_shown(window);
+    if (clip_pointer) {
+        POINT corner = {0, 0};
+        ClientToScreen(window, &corner);
+        const RECT held = {corner.x, corner.y, corner.x + 40, corner.y + look.height};
+        ClipCursor(&held);
+        std::fprintf(log_file, "clipped %ld %ld %ld %ld\n", held.left, held.top, held.right,
+                     held.bottom);
+        std::fflush(log_file);
+    }
     if (cover.area && !cover.shown) {
         show_cover(window);
     }
@@ -269,6 +293,14 @@ LRESULT CALLBACK dialog_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
     case WM_LBUTTONUP:
         log_button("release", l);
         check_pointer_at = GetTickCount64() + SETTLE_MS;
+        if (std::strcmp(mode, "rehide") == 0) {
+            ShowWindow(window, SW_HIDE);
+            look.variant = look.variant == Variant::opening ? Variant::later : look.variant;
+            const bool last = appearances_at_most != 0 && appearances >= appearances_at_most;
+            reshow_at = last ? 0 : GetTickCount64() + SETTLE_MS;
+            to_reshow = window;
+            return 0;
+        }
         if (std::strcmp(mode, "close") == 0 || std::strcmp(mode, "reopen") == 0) {
             if (to_ignore > 0) {
                 --to_ignore;
@@ -284,6 +316,11 @@ LRESULT CALLBACK dialog_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
                 look.variant = Variant::later;
             }
         }
+        return 0;
+    case WM_RBUTTONDOWN:
+        std::fprintf(log_file, "right press %d %d\n", static_cast<short>(LOWORD(l)),
+                     static_cast<short>(HIWORD(l)));
+        std::fflush(log_file);
         return 0;
     default:
         return DefWindowProcA(window, message, w, l);
@@ -330,6 +367,8 @@ bool read_arguments(int argc, char **argv) {
             dpi_unaware = true;
         } else if (std::strcmp(name, "--ignore-clicks") == 0) {
             to_ignore = std::atoi(value);
+        } else if (std::strcmp(name, "--clip-pointer") == 0) {
+            clip_pointer = std::strcmp(value, "yes") == 0;
         } else if (std::strcmp(name, "--appearances") == 0) {
             appearances_at_most = std::atoi(value);
         } else if (std::strncmp(name, "--", 2) != 0 || !set_look_option(look, name + 2, value)) {
@@ -353,13 +392,13 @@ void register_class(const char *name, WNDPROC procedure) {
 
 int main(int argc, char **argv) {
     if (!read_arguments(argc, argv)) {
-        std::fprintf(stderr,
-                     "usage: standin_dialog_win32 close|reopen|stay|hidden|minimised X Y LOG "
-                     "[--cell WxH] [--gap WxH] [--at X,Y] [--variant opening|later|blank] "
-                     "[--size WxH] [--background RRGGBB] [--corner R] "
-                     "[--cover C,R|X,Y,W,H] "
-                     "[--cover-until FILE] [--dpi unaware] [--ignore-clicks N] "
-                     "[--appearances N]\n");
+        std::fprintf(
+            stderr, "usage: standin_dialog_win32 close|reopen|rehide|stay|hidden|minimised X Y LOG "
+                    "[--cell WxH] [--gap WxH] [--at X,Y] [--variant opening|later|blank] "
+                    "[--size WxH] [--background RRGGBB] [--corner R] "
+                    "[--cover C,R|X,Y,W,H] "
+                    "[--cover-until FILE] [--dpi unaware] [--ignore-clicks N] "
+                    "[--appearances N]\n");
         return 2;
     }
     log_file = std::fopen(argv[4], "ab");
@@ -396,6 +435,13 @@ int main(int argc, char **argv) {
         if (check_pointer_at != 0 && now >= check_pointer_at) {
             log_pointer();
             check_pointer_at = 0;
+        }
+        if (reshow_at != 0 && now >= reshow_at) {
+            InvalidateRect(to_reshow, nullptr, FALSE);
+            ShowWindow(to_reshow, SW_SHOWNORMAL);
+            UpdateWindow(to_reshow);
+            log_shown(to_reshow);
+            reshow_at = 0;
         }
         if (reopen_at != 0 && now >= reopen_at) {
             open_window();

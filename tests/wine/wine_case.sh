@@ -78,6 +78,26 @@ scaled_display() {
     wineserver -w
     scaled=1
 }
+# swapped_buttons: the mouse's buttons swapped for a left hand (Control Panel's "switch primary
+# and secondary buttons") for the programs started from now on; put back when the case ends.
+swapped_buttons() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w
+    wine reg add 'HKEY_CURRENT_USER\Control Panel\Mouse' /v SwapMouseButtons /t REG_SZ /d 1 /f \
+        >/dev/null 2>&1 || fail "can't swap the buttons"
+    wineserver -w
+    swapped=1
+}
+swapped=0
+unswap() {
+    [ "$swapped" = 1 ] || return 0
+    wineserver -k 2>/dev/null || true
+    wineserver -w
+    wine reg add 'HKEY_CURRENT_USER\Control Panel\Mouse' /v SwapMouseButtons /t REG_SZ /d 0 /f \
+        >/dev/null 2>&1
+    wineserver -w
+}
+
 scaled=0
 unscale() {
     [ "$scaled" = 1 ] || return 0
@@ -88,7 +108,7 @@ unscale() {
 }
 
 # Every case ends its Wine processes, so that the next one starts on its own display.
-trap 'wineserver -k 2>/dev/null || true; unscale; cleanup' EXIT
+trap 'wineserver -k 2>/dev/null || true; unscale; unswap; cleanup' EXIT
 
 case "$case_name" in
 make_prefix)
@@ -142,7 +162,7 @@ zip_package)
         grep -qF -- "$line" "$readme" || fail "README.txt does not say: $line"
     done
     x86_64-w64-mingw32-objdump -p "$folder/dicefeeder.exe" | grep 'DLL Name' |
-        grep -viE 'KERNEL32|USER32|GDI32|msvcrt' && fail "dicefeeder.exe needs a DLL beside Windows' own"
+        grep -viE 'KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|msvcrt' && fail "dicefeeder.exe needs a DLL beside Windows' own"
     # Stripped: no debugging sections.
     x86_64-w64-mingw32-objdump -h "$folder/dicefeeder.exe" | grep -q '\.debug' &&
         fail "dicefeeder.exe carries its debugging sections"
@@ -171,6 +191,35 @@ dialog_that_stays_open)
     start_standin stay 'pointer' "${FIXED_POINT_LOOK[@]}"
     again_into_open_dialog
     expect_presses '180 40\n180 40\n180 40'
+    ;;
+pointer_held_elsewhere)
+    # The pointer held (ClipCursor) where no cell lies: it can't be put on the roll's cell, which
+    # the tool finds by reading its place back; nothing is pressed, and the roll says why.
+    start_desktop
+    start_standin stay 'clipped' --clip-pointer yes
+    start_feeder '53 21'
+    wait_for "$work/out" "^Roll 53 waits: the pointer can't be put on its cell" 1 "$patience"
+    stop_feeder
+    expect_lines "Roll 53 waits: the pointer can't be put on its cell"
+    expect_cells ''
+    ;;
+dialog_hidden_and_shown_again)
+    # The same window hidden after each click and shown again 300 ms later, of which Wine tells
+    # nothing: each appearance is a new one, every roll goes in once, none twice.
+    start_desktop
+    start_standin rehide 'pointer' --appearances 3
+    lines_for '35 13 66' '3 5\n3 1\n6 6' 'Rolled: 35 ' 'Rolled: 31 ' 'Rolled: 66 ' \
+        'End of dice file: every roll has gone in'
+    [ "$(grep -c '^mapped' "$work/clicks")" = 3 ] || fail "not shown three times"
+    ;;
+left_handed_mouse)
+    # The buttons swapped for a left hand: every press comes to the dialog as a primary click.
+    swapped_buttons
+    start_desktop
+    start_standin close 'pointer' --appearances 3
+    lines_for '35 13 66' '3 5\n3 1\n6 6' 'Rolled: 35 ' 'Rolled: 31 ' 'Rolled: 66 ' \
+        'End of dice file: every roll has gone in'
+    grep -q '^right press' "$work/clicks" && fail "a press came as the secondary button"
     ;;
 dialog_that_ignores_its_first_click)
     start_desktop
@@ -298,6 +347,21 @@ two_dialogs)
     then=$(awk '$1 == "press" { print $6 $7; exit }' "$work/clicks")
     [ "$first" = '21 ' ] && [ "$then" = 64 ] ||
         fail "clicks out of file order: topmost $first; then $then"
+    ;;
+dice_file_in_any_language)
+    # A dice file under a folder named in Polish and Chinese letters, named on the command line:
+    # opened, its rolls entered, its name shown as it is (UTF-8 where the output is a file).
+    start_desktop
+    start_standin close 'pointer' --appearances 2
+    mkdir -p "$work/run/Łukasz/棋"
+    printf '35 13\n' >"$work/run/Łukasz/棋/rolls.txt"
+    (cd "$work/run" && exec wine "$feeder" --once 'Łukasz\棋\rolls.txt' >"$work/out") &
+    feeder_pid=$!
+    pids+=("$feeder_pid")
+    feeder_ends 0
+    start_up_line "$work/run/Łukasz/棋/rolls.txt" '2 rolls'
+    expect_lines 'Rolled: 35 ' 'Rolled: 31 ' 'End of dice file: every roll has gone in'
+    expect_cells '3 5\n3 1'
     ;;
 started_elsewhere)
     # Explorer starts a program in its own folder; a command prompt, in the prompt's folder.

@@ -1,4 +1,5 @@
 #include "app/dice_dialog.h"
+#include "desktop/primary_button.h"
 
 #include "drawn_dialog.h"
 #include "fake_platform.h"
@@ -218,4 +219,39 @@ TEST(FindDiceDialog, LooksForTheWholeTitle) {
     fake.window = 77;
     EXPECT_EQ(find_dice_dialog().window, DialogHandle{77});
     EXPECT_EQ(fake.calls, std::vector<std::string>{"find_window GNU Backgammon - Dice"});
+}
+
+TEST(RunsAbove, OnlyALevelReadAboveTheToolsOwn) {
+    struct Case {
+        std::optional<std::uint32_t> owner, own;
+        bool above;
+    };
+    const std::optional<std::uint32_t> none;
+    const Case cases[] = {
+        {0x3000, 0x2000, true},  // run as administrator, the tool not
+        {0x4000, 0x3000, true},  // a system process, the tool elevated
+        {0x2000, 0x2000, false}, // both as the user
+        {0x3000, 0x3000, false}, // both elevated
+        {0x2000, 0x3000, false}, // the tool elevated, the program not
+        {0x1000, 0x2000, false}, // the program in a low-integrity sandbox
+        {none, 0x2000, false},   // the program's level can't be read
+        {0x3000, none, false},   // the tool's own can't
+        {none, none, false},     // a desktop without levels (X11)
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(runs_above(c.owner, c.own), c.above)
+            << (c.owner ? *c.owner : 0u) << " over " << (c.own ? *c.own : 0u);
+    }
+}
+
+// Windows takes input sent as the left button's as the mouse's own left button: a secondary
+// click once the buttons are switched for a left hand. Wine reports the switch but applies it to
+// nothing (the X server's mapping does it there): measured under Wine 8, a right press sent with
+// the switch on arrives as WM_RBUTTONDOWN, so there the left button is the primary one whatever
+// the switch says.
+TEST(PrimaryButton, TheRightOneOnlyWhereTheSwitchIsOnAndApplied) {
+    EXPECT_EQ(primary_button(false, true), PhysicalButton::left);
+    EXPECT_EQ(primary_button(true, true), PhysicalButton::right);
+    EXPECT_EQ(primary_button(true, false), PhysicalButton::left);
+    EXPECT_EQ(primary_button(false, false), PhysicalButton::left);
 }

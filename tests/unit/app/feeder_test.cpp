@@ -389,3 +389,31 @@ TEST(PollOnce, ADialogInAFrameAtTheScreensCornerWaitsToBePlacedThenGoesIn) {
         EXPECT_EQ(poller.output(), "Rolled: 53 \n") << moves;
     }
 }
+
+// A dialog of a program that runs above the tool (elevated, as administrator) drops the tool's
+// input: it is not pressed, and the tool says why once, whatever the later looks. Levels that
+// can't be read, or equal ones, or a lower program's, are pressed as ever.
+TEST(PollOnce, ADialogOfAProgramRunningAboveTheToolIsNotPressedAndSaidOnce) {
+    fake = {};
+    Poller poller("53 64\n");
+    dialog_open(false);
+    fake.view.owner_integrity = 0x3000; // high: run as administrator
+    fake.view.own_integrity = 0x2000;   // medium
+    Millis now = 0;
+    for (int i = 0; i < 4; ++i) {
+        poller.poll(now += 1000);
+    }
+    dialog_open(false, 2);
+    fake.view.owner_integrity = 0x3000;
+    fake.view.own_integrity = 0x2000;
+    for (int i = 0; i < 3; ++i) {
+        poller.poll(now += 1000);
+    }
+    EXPECT_EQ(poller.output(), "Roll 53 waits: GNU Backgammon runs as administrator: start "
+                               "dicefeeder as administrator too\n");
+    EXPECT_TRUE(fake_presses().empty());
+
+    fake.view.own_integrity = 0x3000; // the tool started as administrator too
+    poller.poll(now += 1000);
+    EXPECT_EQ(fake_presses(), std::vector<std::string>({"press 555 259"}));
+}

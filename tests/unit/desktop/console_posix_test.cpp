@@ -85,6 +85,44 @@ TEST(WaitForKey, ReturnsAtOnceWithoutATerminal) {
     EXPECT_EQ(wait_child(child, 2000ms), 0);
 }
 
+// A background job of its terminal (a process group other than the terminal's foreground one, as
+// a shell with job control makes for "dicefeeder &") has no key to wait for: it neither reads
+// the terminal nor sets its mode, either of which would have the terminal stop it.
+TEST(WaitForKey, ReturnsAtOnceInTheBackgroundOfItsTerminal) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string slave_name = ptsname(master);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setsid();
+        const int slave = open(slave_name.c_str(), O_RDWR); // the controlling terminal
+        if (slave < 0 || !console_has_keys()) {
+            _exit(3); // in the foreground, the terminal's keys are there
+        }
+        termios before;
+        tcgetattr(slave, &before);
+        const pid_t job = fork();
+        if (job == 0) {
+            setpgid(0, 0); // a process group of its own, not the terminal's foreground one
+            const bool keys = console_has_keys();
+            wait_for_key();
+            _exit(keys ? 4 : 0);
+        }
+        const int status = wait_child(job, 2000ms);
+        termios after;
+        tcgetattr(slave, &after);
+        _exit(status == 0 && !same_mode(before, after) ? 2 : status < 0 ? 5 : status);
+    }
+    EXPECT_EQ(wait_child(child, 5000ms), 0)
+        << "2: the terminal's mode changed; 3: no keys in the foreground; 4: keys in the "
+           "background; 5: the background job did not end (stopped or waiting)";
+    close(master);
+}
+
 TEST(FullPath, JoinsARelativePathToTheWorkingDirectoryWithoutDotsOrDoubleDots) {
     char folder[4096];
     ASSERT_NE(getcwd(folder, sizeof folder), nullptr);

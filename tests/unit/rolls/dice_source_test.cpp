@@ -1,5 +1,7 @@
 #include "rolls/dice_source.h"
 
+#include "feeder/check.h"
+
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -218,4 +220,26 @@ TEST_F(InTempDirectory, NextValueGoesOnFromWhatTheOpenFileNowHolds) {
     }
     EXPECT_EQ(next_value(*dice), 54);
     std::fclose(dice->stream);
+}
+
+// A file of MAX_FILE_BYTES opens; one byte more is refused with a line that says why, by the
+// feeder and by --check alike. (The files are sparse: they take no room on the disk.)
+TEST_F(InTempDirectory, AFileLargerThanTheLimitIsRefused) {
+    std::ofstream("largest.txt") << "53 ";
+    std::filesystem::resize_file("largest.txt", MAX_FILE_BYTES);
+    std::ofstream("too large.txt") << "53 ";
+    std::filesystem::resize_file("too large.txt", MAX_FILE_BYTES + 1);
+
+    std::optional<DiceSource> dice = opened(open_dice_source("largest.txt"));
+    ASSERT_TRUE(dice.has_value());
+    EXPECT_EQ(next_value(*dice), 53);
+    std::fclose(dice->stream);
+    EXPECT_EQ(why_not(open_dice_source("too large.txt")), TOO_LARGE);
+
+    const std::variant<std::string, OpenFailure> whole = read_dice_file("largest.txt");
+    ASSERT_TRUE(std::holds_alternative<std::string>(whole));
+    EXPECT_EQ(std::get<std::string>(whole).size(), std::size_t{MAX_FILE_BYTES});
+    const std::variant<std::string, OpenFailure> refused = read_dice_file("too large.txt");
+    ASSERT_TRUE(std::holds_alternative<OpenFailure>(refused));
+    EXPECT_EQ(std::get<OpenFailure>(refused).reason, TOO_LARGE);
 }
