@@ -3,9 +3,9 @@
 #include "app/feeder.h"
 #include "check/check.h"
 #include "check/check_record.h"
+#include "core/printable.h"
 #include "desktop/console.h"
 #include "records/match_record.h"
-#include "core/printable.h"
 
 #include <cstdio>
 #include <string>

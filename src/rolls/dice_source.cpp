@@ -1,6 +1,6 @@
 #include "rolls/dice_source.h"
 
-#include "feeder/console.h"
+#include "desktop/console.h"
 
 #include <sys/stat.h>
 

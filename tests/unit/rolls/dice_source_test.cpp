@@ -1,6 +1,6 @@
 #include "rolls/dice_source.h"
 
-#include "feeder/check.h"
+#include "check/check.h"
 
 #include <gtest/gtest.h>
 
