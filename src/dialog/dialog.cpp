@@ -137,10 +137,9 @@ std::variant<Aim, Refusal> aim_roll(const WindowView &view, const DialogShown &s
     return Aim{{area.origin.x + point.x, area.origin.y + point.y}, cell};
 }
 
-bool awaiting_placement(const WindowView &view) {
-    return view.framed && view.frame.x == view.screen.x && view.frame.y == view.screen.y;
-}
-
-ClickOutcome enter_roll(DialogHandle dialog, const DialogShown &shown, const Aim &aim) {
-    return click_window(dialog, shown.area, aim.target);
+ClickOutcome enter_roll(DialogHandle dialog, const WindowView &view, const DialogShown &shown,
+                        const Aim &aim, PointerAfter &after) {
+    const PointerPlan plan{view.frame, view.top_level,
+                           ways_off(view.frame, view.screen, aim.target)};
+    return click_window(dialog, shown.area, aim.target, plan, after);
 }

@@ -5,6 +5,7 @@
 #include "dialog/desktop.h"
 #include "dialog/dialog_kind.h"
 #include "dialog/dice_grid.h"
+#include "dialog/pointer_way.h"
 #include "feeder/roll.h"
 
 #include <cstdint>
@@ -46,7 +47,7 @@ enum class Refusal {
     no_grid,    // the dialog's picture shows no dice grid
     unclear,    // the grid is in view, but not whether it asks for the opening roll
     stuck,      // the pointer can't be put on the roll's cell
-    unplaced    // the dialog may not have been put in its place yet (awaiting_placement)
+    unplaced    // the desktop has not put the dialog in its place yet (WindowView::placed)
 };
 
 // What the dialog shows, read from its pixels: where its client area was, its grid, which roll it
@@ -72,12 +73,9 @@ struct Aim {
 };
 std::variant<Aim, Refusal> aim_roll(const WindowView &view, const DialogShown &shown, Roll roll);
 
-// Whether the dialog, as `view` shows it, may not have been placed yet: it sits in a window
-// manager's frame at the screen's top-left corner, where a compositor that places windows itself
-// (weston, for its X windows) shows every new one before it moves it to its place. A click then may
-// reach the program while it is being moved, which GNU Backgammon 1.07 can end on.
-bool awaiting_placement(const WindowView &view);
-
 // Clicks the aim's point as one guarded step (click_window): only while the dialog's client area
-// is still where it was read, and a click there reaches it.
-ClickOutcome enter_roll(DialogHandle dialog, const DialogShown &shown, const Aim &aim);
+// is still where `view` showed it, and a click there reaches it. The pointer then leaves the
+// dialog's top-level window by the nearest way off it, unless the user had it elsewhere; `after`
+// tells where it was left.
+ClickOutcome enter_roll(DialogHandle dialog, const WindowView &view, const DialogShown &shown,
+                        const Aim &aim, PointerAfter &after);
