@@ -11,8 +11,6 @@ namespace {
 
 // How long the handler holds the ending back for the loop.
 constexpr DWORD HOLD_MS = 3000;
-// The status a console program ended by Ctrl+C has (STATUS_CONTROL_C_EXIT).
-constexpr UINT CONTROL_C_EXIT = 0xC000013A;
 
 std::atomic<int> asked{0};
 HANDLE wake = nullptr;
@@ -45,5 +43,5 @@ int ending_asked() {
 }
 
 void end_as_asked(int) {
-    ExitProcess(CONTROL_C_EXIT);
+    ExitProcess(CONTROL_C_EXIT); // the status the console's own ending gives
 }
