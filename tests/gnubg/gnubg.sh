@@ -21,6 +21,9 @@ set cube use off\nset warning stop off\n'
 start_gnubg() {
     mkdir -p "$work/home/.gnubg"
     printf '%b' "$1" >"$work/home/.gnubg/gnubgrc"
+    # The font the cases' sizes were measured with, whatever else the machine has installed (the
+    # desktops' packages bring Noto, which fontconfig then takes for "Sans").
+    echo 'gtk-font-name = "DejaVu Sans 10"' >"$work/home/.gtkrc-2.0"
     mkfifo "$work/gnubg.in"
     exec 7<>"$work/gnubg.in"
     HOME="$work/home" script -qfc "exec $gnubg_program -q" /dev/null <"$work/gnubg.in" \
