@@ -8,12 +8,13 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 source "$here/tools/packages.sh"
+source "$here/tests/e2e/desktops.sh"
 # Test frameworks and servers; the test programs' Xlib; compositing managers; the Windows
 # cross-compiler and Wine; and the real GNU Backgammon, driven with xdotool and ImageMagick, on
-# Xvfb and on a headless weston through Xwayland.
+# Xvfb and on headless Wayland desktops through Xwayland (need_desktop_packages).
 need_packages "${BUILD_PACKAGES[@]}" libgtest-dev libpng-dev libx11-dev xvfb openbox x11-utils \
     dpkg-dev clang libclang-rt-14-dev clang-format picom xcompmgr g++-mingw-w64-x86-64 wine \
-    wine64 gnubg xdotool imagemagick weston xwayland libxtst-dev
+    wine64 gnubg xdotool imagemagick libxtst-dev "${need_desktop_packages[@]}"
 
 # Every source as clang-format has it (in a git checkout).
 if sources=$(cd "$here" && git ls-files '*.cpp' '*.h' 2>/dev/null) && [ -n "$sources" ]; then
