@@ -92,7 +92,8 @@ int main(int argc, char **argv) {
         }
         const DialogShown shown{view.area, *grid, *kind, false, false};
         const Aim aim = std::get<Aim>(aim_roll(view, shown, roll));
-        if (enter_roll(window, shown, aim) != ClickOutcome::pressed) {
+        PointerAfter after;
+        if (enter_roll(window, view, shown, aim, after) != ClickOutcome::pressed) {
             std::fprintf(stderr, "grid_cost: the click was not made\n");
             return 1;
         }

@@ -18,12 +18,14 @@ need_packages "${BUILD_PACKAGES[@]}" libx11-dev libxtst-dev xvfb x11-utils xdoto
 build=${BUILD_DIR:-$here/build-bench}
 [ -f "$build/CMakeCache.txt" ] ||
     cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target dicefeeder standin_dialog dialog_watch >/dev/null
+cmake --build "$build" -j"$(nproc)" --target dicefeeder standin_dialog dialog_watch bare_clicker \
+    >/dev/null
 
 case_name=replay
 feeder=$(realpath "${FEEDER:-$build/dicefeeder}")
 standin=$build/tests/e2e/standin_dialog
 watch=$build/bench/dialog_watch
+bare=$build/bench/bare_clicker
 source "$here/tests/e2e/lib.sh"
 source "$here/tests/gnubg/gnubg.sh"
 
@@ -63,7 +65,9 @@ answer_message() {
 }
 
 # match DICE ANIMATION DISPLAY: one match on a fresh display (xvfb, or weston with Xwayland),
-# with DICE own (gnubg's dice file) or manual (the feeder); its record is left in
+# with DICE own (gnubg's dice file), manual (the feeder) or bare (manual dice, entered by
+# bench/bare_clicker, which knows each cell in advance and presses it at the dialog's mapping); its
+# record is left in
 # $work/DICE_ANIMATION_DISPLAY.sgf, the feeder's lines in .out, dialog_watch's log in .watch.
 # Its wall time in milliseconds goes to took[DICE_ANIMATION_DISPLAY]: from `new match 1` typed
 # at gnubg's prompt to the record saved by `save match`, typed at once after it, which gnubg runs
@@ -74,7 +78,7 @@ match() {
     local dice=$1 animation=$2 on=$3 name="$1_$2_$3" rng started ended
     if [ "$on" = weston ]; then start_weston 1280 1024; else SCREEN=1280x1024x24 start_x; fi
     rng='set rng manual'
-    [ "$dice" = manual ] || rng="set rng file $work/rolls.txt"
+    [ "$dice" != own ] || rng="set rng file $work/rolls.txt"
     start_gnubg "$rng\n$gnubg_self_play$(animation_lines "$animation")"
     wait_for_window 'GNU Backgammon' 60 >/dev/null || fail "gnubg showed no main window"
     wait_for_gnubg_idle 60
@@ -85,6 +89,10 @@ match() {
         pids+=("$watcher")
         wait_for "$work/$name.watch" '^watching' 1 10
         start_feeder "$rolls"
+    elif [ "$dice" = bare ]; then
+        "$bare" "$work/rolls.txt" &
+        bare_pid=$!
+        pids+=("$bare_pid")
     fi
     started=$(date +%s%3N)
     gnubg_command 'new match 1'
@@ -108,6 +116,10 @@ match() {
         cp "$work/out" "$work/$name.out"
         kill "$watcher"
         wait "$watcher" 2>/dev/null || true
+    fi
+    if [ "$dice" = bare ]; then
+        kill "$bare_pid" 2>/dev/null || true
+        wait "$bare_pid" 2>/dev/null || true
     fi
     stop_gnubg
     stop_display "$on"
@@ -238,6 +250,8 @@ for animation in none default; do
         match "$dice" "$animation" xvfb
     done
 done
+match bare none xvfb
+same_bare=$(compare "$work/own_none_xvfb.sgf" "$work/bare_none_xvfb.sgf")
 match manual none weston
 same_none=$(compare "$work/own_none_xvfb.sgf" "$work/manual_none_xvfb.sgf")
 same_default=$(compare "$work/own_default_xvfb.sgf" "$work/manual_default_xvfb.sgf")
@@ -285,6 +299,11 @@ for animation in none default; do
     echo "| $animation | $(seconds "$own") | $(seconds "$fed") | $(ratio "$fed" "$own") | $same |"
 done
 echo
+paragraph "Against the least a clicker can do (bench/bare_clicker: it knows each roll's cell in" \
+    "advance and presses it the moment the dialog is mapped, reading no picture but the first of" \
+    "each size), no animation: bare $(seconds bare_none_xvfb) s, the feeder" \
+    "$(seconds manual_none_xvfb) s: **$(ratio manual_none_xvfb bare_none_xvfb)**; the bare" \
+    "clicker's record against the own-dice one: $same_bare."
 weston_match="took $(seconds manual_none_weston) s; its record against the own-dice one:"
 weston_match+=" $same_weston"
 [ -z "${failed[manual_none_weston]:-}" ] ||

@@ -23,4 +23,4 @@ need_packages() {
 }
 
 BUILD_PACKAGES=(g++ cmake make pkg-config libxcb1-dev libxcb-xtest0-dev libxcb-shm0-dev
-    libxcb-image0-dev libxcb-util-dev)
+    libxcb-image0-dev libxcb-util-dev libxcb-damage0-dev)

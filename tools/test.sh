@@ -30,16 +30,19 @@ case "${1-}" in
     ;;
 esac
 
+source "$here/tests/e2e/desktops.sh"
 suite_started=$SECONDS
 if $quick; then
     need_packages "${BUILD_PACKAGES[@]}" libgtest-dev libpng-dev libx11-dev clang-format
 else
     # Test frameworks and servers; the test programs' Xlib; compositing managers; the Windows
     # cross-compiler and Wine; and the real GNU Backgammon, driven with xdotool and
-    # ImageMagick, on Xvfb and on a headless weston through Xwayland.
+    # ImageMagick, on Xvfb and on headless Wayland desktops through Xwayland
+    # (need_desktop_packages), gnubg's widgets in the font their sizes were measured with.
     need_packages "${BUILD_PACKAGES[@]}" libgtest-dev libpng-dev libx11-dev xvfb openbox \
         x11-utils x11-xserver-utils dpkg-dev clang libclang-rt-14-dev clang-format picom xcompmgr \
-        g++-mingw-w64-x86-64 wine wine64 gnubg xdotool imagemagick weston xwayland libxtst-dev
+        g++-mingw-w64-x86-64 wine wine64 gnubg xdotool imagemagick libxtst-dev fonts-dejavu-core \
+        "${need_desktop_packages[@]}"
 fi
 
 # Every source as clang-format has it (in a git checkout).

@@ -1,5 +1,7 @@
 #include "app/dice_dialog.h"
 
+#include "vision/pointer_way.h"
+
 WindowSearch find_dice_dialog() {
     return find_window(DICE_DIALOG_TITLE);
 }
@@ -15,6 +17,9 @@ std::variant<DialogShown, Refusal> read_dialog(DialogHandle dialog, WindowView &
     return read_view(view);
 }
 
-ClickOutcome enter_roll(DialogHandle dialog, const DialogShown &shown, const Aim &aim) {
-    return click_window(dialog, shown.area, aim.target);
+ClickOutcome enter_roll(DialogHandle dialog, const WindowView &view, const DialogShown &shown,
+                        const Aim &aim, PointerAfter &after) {
+    const PointerPlan plan{view.frame, view.top_level,
+                           ways_off(view.frame, view.screen, aim.target)};
+    return click_window(dialog, shown.area, aim.target, plan, after);
 }

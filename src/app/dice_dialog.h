@@ -14,5 +14,8 @@ WindowSearch find_dice_dialog();
 std::variant<DialogShown, Refusal> read_dialog(DialogHandle dialog, WindowView &view);
 
 // Clicks the aim's point as one guarded step (click_window): only while the dialog's client area
-// is still where it was read, and a click there reaches it.
-ClickOutcome enter_roll(DialogHandle dialog, const DialogShown &shown, const Aim &aim);
+// is still where `view` showed it, and a click there reaches it. The pointer then leaves the
+// dialog's top-level window by the nearest way off it, unless the user had it elsewhere; `after`
+// tells where it was left.
+ClickOutcome enter_roll(DialogHandle dialog, const WindowView &view, const DialogShown &shown,
+                        const Aim &aim, PointerAfter &after);

@@ -49,42 +49,60 @@ const char *waits_because(Refusal refusal) {
     return nullptr;
 }
 
-// Whether the reason may come from a dialog caught drawing itself, soon to pass.
+// Whether the reason may come from a dialog caught drawing itself, or not yet placed: soon to pass.
 bool while_drawing(Refusal refusal) {
     return refusal == Refusal::undrawn || refusal == Refusal::no_grid ||
            refusal == Refusal::unclear || refusal == Refusal::unplaced;
 }
 
-// The roll waits for a try that can press it, and says why once; a dialog drawing itself is
-// read again soon, anything else at the next news or look.
+// Says once why the roll waits: a reason that may pass by itself only once it has lasted.
+void say_why(Feeder &feeder, Refusal refusal, std::optional<Roll> roll, bool settled,
+             std::FILE *out) {
+    const char *because = waits_because(refusal);
+    if (because == nullptr || !settled || feeder.said == refusal) {
+        return;
+    }
+    if (roll) {
+        std::fprintf(out, "Roll %d%d waits: %s\n", roll->first.face(), roll->second.face(),
+                     because);
+    } else {
+        std::fprintf(out, "The next roll waits: %s\n", because); // which one, the dialog tells
+    }
+    feeder.said = refusal;
+}
+
+// When the dialog is read again after a refusal. A dialog not yet placed is read again on the
+// desktop's news of it. One that may be drawing itself is read again on its drawing where that
+// is news, else soon on the clock (every DRAW_RETRY_MS while it is young, then after waits that
+// double); anything else at the next news or look.
+Millis read_again_at(Appearance &serving, Refusal refusal, bool drawing, bool drawing_told,
+                     Millis now) {
+    if (refusal == Refusal::unplaced) {
+        return std::min(now + LOOK_MS, serving.since + PLACE_MS);
+    }
+    if (!drawing || drawing_told) {
+        return now + LOOK_MS;
+    }
+    const bool eager = serving.retry == 0 || now - serving.since < DRAW_EAGER_MS;
+    serving.retry = eager ? DRAW_RETRY_MS : std::min(2 * serving.retry, LOOK_MS);
+    return now + serving.retry;
+}
+
+// The roll waits for a try that can press it, and says why once it has waited long enough.
 Step refuse(Feeder &feeder, Refusal refusal, std::optional<Roll> roll, std::FILE *out, Millis now) {
     if (refusal == Refusal::lost) {
         return say_lost(out);
     }
-    if (feeder.last != refusal) {
-        feeder.last = refusal;
-        feeder.last_since = now;
+    Appearance &serving = *feeder.serving;
+    if (serving.waiting != refusal) {
+        serving.waiting = refusal;
+        serving.waiting_since = now;
     }
-    const char *because = waits_because(refusal);
     // A dialog just shown may still be drawing itself, or settling where it goes, whatever it
-    // seems to show: read again soon, and said only once it stays so.
-    const bool drawing = while_drawing(refusal) || now - feeder.shown_at < SETTLE_MS;
-    const bool settled = !drawing || now - feeder.last_since >= SETTLE_MS;
-    if (because != nullptr && settled && feeder.said != refusal) {
-        if (roll) {
-            std::fprintf(out, "Roll %d%d waits: %s\n", roll->first.face(), roll->second.face(),
-                         because);
-        } else {
-            std::fprintf(out, "The next roll waits: %s\n", because); // which one, the dialog tells
-        }
-        feeder.said = refusal;
-    }
-    if (drawing) {
-        const bool eager = feeder.retry == 0 || now - feeder.shown_at < DRAW_EAGER_MS;
-        feeder.retry = eager ? DRAW_RETRY_MS : std::min(2 * feeder.retry, LOOK_MS);
-        return poll_again_at(now + feeder.retry);
-    }
-    return poll_again_at(now + LOOK_MS);
+    // seems to show: said only once it stays so.
+    const bool drawing = while_drawing(refusal) || now - serving.since < SETTLE_MS;
+    say_why(feeder, refusal, roll, !drawing || now - serving.waiting_since >= SETTLE_MS, out);
+    return poll_again_at(read_again_at(serving, refusal, drawing, feeder.view.drawing_told, now));
 }
 
 // The console window's title, as the tool's state changes: the roll pressed last.
@@ -95,9 +113,22 @@ void title_after_press(const Feeder &feeder, Cell cell) {
     set_console_title(title.c_str());
 }
 
+// Where the click left the pointer: off the dialog, to go back where the user had it (where it
+// was still left off an earlier dialog, where the user had it then).
+void left_pointer(Feeder &feeder, const PointerAfter &after, Millis now) {
+    ScreenPoint user = after.user;
+    if (feeder.away && after.user.x == feeder.away->at.x && after.user.y == feeder.away->at.y) {
+        user = feeder.away->user;
+    }
+    feeder.away.reset();
+    if (after.at.x != user.x || after.at.y != user.y) {
+        feeder.away = PointerAway{user, after.at, feeder.view.top_level, now};
+    }
+}
+
 // A press made: said, and remembered until its dialog closes.
-Step pressed(Feeder &feeder, DialogHandle dialog, std::uint32_t shown, Roll roll, Cell cell,
-             bool again, std::FILE *out, Millis now) {
+Step pressed(Feeder &feeder, Roll roll, Cell cell, bool again, bool unsure, std::FILE *out,
+             Millis now) {
     if (again) {
         std::fprintf(out, "Roll %d%d again: the dialog did not take the click\n", roll.first.face(),
                      roll.second.face());
@@ -106,75 +137,173 @@ Step pressed(Feeder &feeder, DialogHandle dialog, std::uint32_t shown, Roll roll
         std::fprintf(out, "Rolled: %d%d \n", cell.column.face(), cell.row.face());
         title_after_press(feeder, cell);
     }
-    feeder.pressed = Pressed{roll, cell, dialog, shown, now};
-    feeder.last.reset();
+    if (unsure) {
+        std::fprintf(out,
+                     "Roll %d%d may have gone in elsewhere: the dialog moved as it was pressed; "
+                     "check GNU Backgammon's move list\n",
+                     cell.column.face(), cell.row.face());
+    }
+    Appearance &serving = *feeder.serving;
+    feeder.pressed = Pressed{roll, cell, serving.dialog, serving.shown, now};
+    ++serving.presses;
+    serving.waiting.reset();
+    serving.retry = 0;
     feeder.said.reset();
-    feeder.retry = 0;
-    return poll_again_at(now + TAKE_MS);
+    return poll_again_at(now + WATCH_MS);
+}
+
+// What the click came to.
+Step clicked(Feeder &feeder, ClickOutcome outcome, Roll roll, Cell cell, bool again, std::FILE *out,
+             Millis now) {
+    switch (outcome) {
+    case ClickOutcome::pressed:
+    case ClickOutcome::pressed_unsure:
+        return pressed(feeder, roll, cell, again, outcome == ClickOutcome::pressed_unsure, out,
+                       now);
+    case ClickOutcome::other:
+        return refuse(feeder, Refusal::covered, roll, out, now);
+    case ClickOutcome::stuck:
+        return refuse(feeder, Refusal::stuck, roll, out, now);
+    case ClickOutcome::gone:
+        return refuse(feeder, Refusal::gone, roll, out, now);
+    case ClickOutcome::moved: // the caller reads it again
+    case ClickOutcome::lost:
+        break;
+    }
+    return say_lost(out);
+}
+
+// The roll for the dialog: the one pressed before when pressing `again`, else what the source
+// offers for the dialog's kind (`seen`, when it could be read); or the step to take when there is
+// none to press now.
+std::variant<Roll, Step> roll_for(Feeder &feeder, const std::variant<DialogShown, Refusal> &read,
+                                  bool again, std::FILE *out, Millis now) {
+    if (again) {
+        return feeder.pressed->roll;
+    }
+    const DialogShown *seen = std::get_if<DialogShown>(&read);
+    const Offer offer =
+        offer_roll(feeder.source, seen ? std::optional(seen->kind) : std::nullopt, out);
+    switch (offer.what) {
+    case Offer::What::roll:
+        return offer.roll;
+    case Offer::What::end:
+        return Step{false, offer.status, now};
+    case Offer::What::needs_kind:
+        return refuse(feeder, std::get<Refusal>(read), std::nullopt, out, now);
+    case Offer::What::none:
+        break;
+    }
+    Appearance &serving = *feeder.serving;
+    if (offer.why != nullptr && serving.said_none != offer.why) {
+        std::fprintf(out, "%s\n", offer.why);
+        serving.said_none = offer.why;
+    }
+    return poll_again_at(now + LOOK_MS);
 }
 
 // The dialog is open and waits for a roll: read it, take the roll for its kind (or, `again`, the
-// one pressed before), and press it in as one guarded step. A dialog that moved between its
-// reading and the press is read again at once.
-Step serve(Feeder &feeder, DialogHandle dialog, std::uint32_t shown, bool again, std::FILE *out,
-           Millis now) {
+// one pressed before), and press it in as one guarded step once the desktop has placed it. A
+// dialog that moved between its reading and the press is read again at once.
+Step serve(Feeder &feeder, bool again, std::FILE *out, Millis now) {
+    const DialogHandle dialog = feeder.serving->dialog;
     for (int tries = 0; tries < MOVED_TRIES; ++tries) {
         const std::variant<DialogShown, Refusal> read = read_dialog(dialog, feeder.view);
-        const DialogShown *seen = std::get_if<DialogShown>(&read);
-        Roll roll = again ? feeder.pressed->roll : PLACEHOLDER_ROLL;
-        if (!again) {
-            const Offer offer =
-                offer_roll(feeder.source, seen ? std::optional(seen->kind) : std::nullopt, out);
-            if (offer.what == Offer::What::end) {
-                return {false, offer.status, now};
-            }
-            if (offer.what == Offer::What::needs_kind) {
-                return refuse(feeder, std::get<Refusal>(read), std::nullopt, out, now);
-            }
-            if (offer.what == Offer::What::none) {
-                if (offer.why != nullptr && feeder.said_none != offer.why) {
-                    std::fprintf(out, "%s\n", offer.why);
-                    feeder.said_none = offer.why;
-                }
-                return poll_again_at(now + LOOK_MS);
-            }
-            roll = offer.roll;
+        const std::variant<Roll, Step> chosen = roll_for(feeder, read, again, out, now);
+        if (const Step *step = std::get_if<Step>(&chosen)) {
+            return *step;
         }
+        const Roll roll = std::get<Roll>(chosen);
+        const DialogShown *seen = std::get_if<DialogShown>(&read);
         if (!seen) {
             return refuse(feeder, std::get<Refusal>(read), roll, out, now);
         }
-        feeder.placing = feeder.placing || awaiting_placement(feeder.view);
-        const Millis age = now - feeder.shown_at;
-        if (feeder.placing && age < PLACE_MS &&
-            (awaiting_placement(feeder.view) || age < PLACED_MS)) {
-            // Its move is news, which wakes the loop; once moved, the moment is known.
-            Step step = refuse(feeder, Refusal::unplaced, roll, out, now);
-            if (!awaiting_placement(feeder.view)) {
-                step.wake_at = std::min(step.wake_at, feeder.shown_at + PLACED_MS);
-            }
-            return step;
+        if (!feeder.view.placed && now - feeder.serving->since < PLACE_MS) {
+            return refuse(feeder, Refusal::unplaced, roll, out, now);
         }
         const std::variant<Aim, Refusal> aim = aim_roll(feeder.view, *seen, roll);
         if (const Refusal *refusal = std::get_if<Refusal>(&aim)) {
             return refuse(feeder, *refusal, roll, out, now);
         }
         const Aim &at = std::get<Aim>(aim);
-        switch (enter_roll(dialog, *seen, at)) {
-        case ClickOutcome::pressed:
-            return pressed(feeder, dialog, shown, roll, at.cell, again, out, now);
-        case ClickOutcome::moved:
+        PointerAfter after;
+        const ClickOutcome outcome = enter_roll(dialog, feeder.view, *seen, at, after);
+        if (outcome == ClickOutcome::moved) {
             continue; // read it where it is now, without a word: it is not covered
-        case ClickOutcome::other:
-            return refuse(feeder, Refusal::covered, roll, out, now);
-        case ClickOutcome::stuck:
-            return refuse(feeder, Refusal::stuck, roll, out, now);
-        case ClickOutcome::gone:
-            return refuse(feeder, Refusal::gone, roll, out, now);
-        case ClickOutcome::lost:
-            return say_lost(out);
         }
+        if (outcome == ClickOutcome::pressed || outcome == ClickOutcome::pressed_unsure) {
+            left_pointer(feeder, after, now);
+        }
+        return clicked(feeder, outcome, roll, at.cell, again, out, now);
     }
     return poll_again_at(now + MOVED_RETRY_MS);
+}
+
+// The pointer left off a dialog goes back where the user had it once that dialog is no longer in
+// view, or AWAY_MS later, and only if the user has not moved it since: then nothing more, else
+// when to look again.
+std::optional<Millis> tend_pointer(Feeder &feeder, Millis now) {
+    if (!feeder.away) {
+        return std::nullopt;
+    }
+    const PointerAway &away = *feeder.away;
+    if (!time_to_put_back(away, window_in_view(away.top_level), now, AWAY_MS)) {
+        return away.since + AWAY_MS;
+    }
+    put_pointer_back(away.at, away.user);
+    feeder.away.reset();
+    return std::nullopt;
+}
+
+// The dialog pressed last: counted in once it has closed; while open, looked at again soon, and
+// pressed again (`again`) once TAKE_MS have passed. Nothing when the poll goes on to serve.
+std::optional<Step> follow_press(Feeder &feeder, const WindowSearch &search, bool &again,
+                                 std::FILE *out, Millis now) {
+    const Pressed &press = *feeder.pressed;
+    if (search.window != press.dialog || search.shown != press.shown) {
+        // The dialog that took the press has closed: its roll is in.
+        feeder.pressed.reset();
+        if (roll_entered(feeder.source, out)) {
+            return Step{false, 0, now};
+        }
+        return std::nullopt;
+    }
+    if (now - press.at < TAKE_MS) {
+        return poll_again_at(std::min(press.at + TAKE_MS, now + WATCH_MS));
+    }
+    Appearance &serving = *feeder.serving;
+    if (serving.given_up) {
+        return poll_again_at(now + LOOK_MS);
+    }
+    if (serving.presses >= MOST_PRESSES) {
+        serving.given_up = true;
+        std::fprintf(out,
+                     "Roll %d%d waits: the dialog does not take the tool's clicks: is GNU "
+                     "Backgammon busy, run as administrator, or are the mouse buttons swapped?\n",
+                     press.roll.first.face(), press.roll.second.face());
+        return poll_again_at(now + LOOK_MS);
+    }
+    again = true;
+    return std::nullopt;
+}
+
+// The dialog found, as the appearance served: a new one when it was not the one served before.
+void take_appearance(Feeder &feeder, DialogHandle dialog, std::uint32_t shown, Millis now) {
+    if (!feeder.serving || feeder.serving->dialog != dialog || feeder.serving->shown != shown) {
+        // A dialog newly shown: it is read at once, and may still be drawing itself.
+        feeder.serving.emplace();
+        feeder.serving->dialog = dialog;
+        feeder.serving->shown = shown;
+        feeder.serving->since = now;
+    }
+}
+
+// The step, woken no later than the pointer's way back asks.
+Step with_pointer(Step step, std::optional<Millis> pointer_at) {
+    if (step.go_on && pointer_at) {
+        step.wake_at = std::min(step.wake_at, *pointer_at);
+    }
+    return step;
 }
 
 // The folder a file named by `path` is looked for in (for a folder named as the file, with a
@@ -289,41 +418,33 @@ Step poll_once(Feeder &feeder, std::FILE *out, Millis now) {
     if (search.link == Link::lost) {
         return say_lost(out);
     }
+    const std::optional<Millis> pointer_at = tend_pointer(feeder, now);
     bool again = false;
     if (feeder.pressed) {
-        const bool still_open =
-            search.window == feeder.pressed->dialog && search.shown == feeder.pressed->shown;
-        if (!still_open) {
-            // The dialog that took the press has closed: its roll is in.
-            feeder.pressed.reset();
-            if (roll_entered(feeder.source, out)) {
-                std::fflush(out);
-                return {false, 0, now};
-            }
-        } else if (now - feeder.pressed->at < TAKE_MS) {
-            return poll_again_at(feeder.pressed->at + TAKE_MS);
-        } else {
-            again = true;
+        if (const std::optional<Step> step = follow_press(feeder, search, again, out, now)) {
+            std::fflush(out);
+            return with_pointer(*step, pointer_at);
         }
     }
     if (!search.window) {
-        feeder.dialog.reset();
+        feeder.serving.reset();
         std::fflush(out);
-        return poll_again_at(now + LOOK_MS);
+        return with_pointer(poll_again_at(now + LOOK_MS), pointer_at);
     }
-    if (feeder.dialog != search.window || feeder.shown != search.shown) {
-        // A dialog newly shown: it is read at once, and may still be drawing itself.
-        feeder.dialog = search.window;
-        feeder.shown = search.shown;
-        feeder.shown_at = now;
-        feeder.placing = false;
-        feeder.last.reset();
-        feeder.retry = 0;
-        feeder.said_none = nullptr;
-    }
-    const Step step = serve(feeder, *search.window, search.shown, again, out, now);
+    take_appearance(feeder, *search.window, search.shown, now);
+    const Step step = serve(feeder, again, out, now);
     std::fflush(out);
-    return step;
+    return with_pointer(step,
+                        feeder.away ? std::optional(feeder.away->since + AWAY_MS) : pointer_at);
+}
+
+void settle_pointer(Feeder &feeder, Millis (*clock)()) {
+    for (std::optional<Millis> at; (at = tend_pointer(feeder, clock()));) {
+        const Millis wait = std::clamp<Millis>(*at - clock(), 0, AWAY_MS);
+        if (wait_for_news(static_cast<std::int32_t>(wait)) == Link::lost) {
+            return;
+        }
+    }
 }
 
 int run_feeder(const CommandLine &command) {
@@ -369,11 +490,16 @@ int run_feeder(const CommandLine &command) {
     for (;;) {
         const Step step = poll_once(feeder, stdout, clock_ms());
         if (!step.go_on) {
+            settle_pointer(feeder, clock_ms);
             return step.status;
         }
         const Millis wait = std::clamp<Millis>(step.wake_at - clock_ms(), 0, LOOK_MS);
         if (wait > 0) {
             wait_for_news(static_cast<std::int32_t>(wait));
+        }
+        if (const int asked = ending_asked()) {
+            settle_pointer(feeder, clock_ms);
+            end_as_asked(asked);
         }
     }
 }

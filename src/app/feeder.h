@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/dice_dialog.h"
 #include "rolls/roll_source.h"
+#include "vision/pointer_way.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -14,30 +15,31 @@
 // A moment on the feeder's clock (any steady clock), in milliseconds.
 using Millis = std::int64_t;
 
-// The longest wait between two looks for the dialog.
-inline constexpr Millis LOOK_MS = 1000;
-// How long a dialog that was clicked has to close: still open after that, it did not take the
-// click, and the same roll goes in again.
-inline constexpr Millis TAKE_MS = 1000;
-// How soon a dialog that is still drawing itself is read again: every DRAW_RETRY_MS while it is
-// younger than DRAW_EAGER_MS (GTK draws a new dialog within a few tens of milliseconds), then
-// after waits that double, up to LOOK_MS.
-inline constexpr Millis DRAW_RETRY_MS = 4;
-inline constexpr Millis DRAW_EAGER_MS = 64;
-// How long a dialog may show no grid, or not which roll it asks for, before the roll says so: it
-// may be drawing itself. A dialog newly shown is read again soon for any reason in that time.
-inline constexpr Millis SETTLE_MS = 1000;
-// A dialog newly shown that may not have been put in its place yet (awaiting_placement) is shown
-// by a compositor that places windows itself, and is moved by it within a few hundred
-// milliseconds, two seconds at times. It is clicked once it has been moved and PLACED_MS
-// have passed since it was shown (GNU Backgammon 1.07 under weston can end on a click sooner,
-// even after the move), or, left where it is, once PLACE_MS have.
-inline constexpr Millis PLACED_MS = 400;
-inline constexpr Millis PLACE_MS = 3000;
-// How many times one poll reads the dialog again when it moved between its reading and the
-// press, and how long it then waits before trying again.
-inline constexpr int MOVED_TRIES = 3;
-inline constexpr Millis MOVED_RETRY_MS = 10;
+// The loop's times, in milliseconds; docs/reliability.md tells how each was chosen.
+inline constexpr Millis LOOK_MS = 1000;    // the longest wait between two looks for the dialog
+inline constexpr Millis TAKE_MS = 1000;    // a pressed dialog still open this long did not take it
+inline constexpr Millis WATCH_MS = 10;     // how often a pressed dialog is looked at meanwhile
+inline constexpr Millis SETTLE_MS = 1000;  // a new dialog's refusal is said once it lasts this long
+inline constexpr Millis DRAW_RETRY_MS = 4; // where drawing is not news: re-reads of a new dialog,
+inline constexpr Millis DRAW_EAGER_MS = 64; // this often while it is this young, then doubling
+inline constexpr Millis PLACE_MS = 3000;   // the longest a dialog waits for the desktop to place it
+inline constexpr Millis AWAY_MS = TAKE_MS; // the longest the pointer stays off a dialog still open
+inline constexpr Millis MOVED_RETRY_MS = 10; // the wait after MOVED_TRIES reads all found it moved
+inline constexpr int MOVED_TRIES = 3;  // reads of a dialog that moved before its press, a poll
+inline constexpr int MOST_PRESSES = 3; // presses of a roll into one appearance of the dialog
+
+// The appearance of the dialog served now: replaced when another shows.
+struct Appearance {
+    DialogHandle dialog = 0;
+    std::uint32_t shown = 0;        // WindowSearch::shown
+    Millis since = 0;               // when it was first seen
+    std::optional<Refusal> waiting; // why its roll waited at the last try
+    Millis waiting_since = 0;       // and since when, for that reason
+    Millis retry = 0;      // the wait before the next read while it draws itself (on the clock)
+    int presses = 0;       // of its roll
+    bool given_up = false; // it took none of MOST_PRESSES: pressed no more
+    const char *said_none = nullptr; // why the source has no roll for it, as said
+};
 
 // A roll pressed into a dialog, not yet known to be taken: it is when that dialog closes.
 struct Pressed {
@@ -52,17 +54,10 @@ struct Pressed {
 struct Feeder {
     RollSource source;
     WindowView view; // the dialog as last read; its storage is reused
+    std::optional<Appearance> serving;
     std::optional<Pressed> pressed;
-    // The dialog appearance served now, and how its roll has fared.
-    std::optional<DialogHandle> dialog;
-    std::uint32_t shown = 0;
-    Millis shown_at = 0;             // when this appearance was first seen
-    bool placing = false;            // it was seen where a compositor shows what it will place
-    std::optional<Refusal> last;     // why the roll waited at the last try
-    Millis last_since = 0;           // since when it has waited for that reason
-    std::optional<Refusal> said;     // why it waits, as last said
-    const char *said_none = nullptr; // why the source has no roll, as last said
-    Millis retry = 0;                // the wait before the next read of a dialog drawing itself
+    std::optional<PointerAway> away; // the pointer left off the dialog pressed last
+    std::optional<Refusal> said;     // why the roll waits, as last said
 };
 
 // What the loop does next: poll again no later than `wake_at` (sooner on the window system's
@@ -85,6 +80,12 @@ int run_feeder(const CommandLine &command);
 // One poll at the moment `now`: looks for the dice dialog; when the dialog that took the last
 // press has closed, counts its roll in; when a dialog is open and waits for a roll, reads it,
 // takes the roll for its kind, presses it in, and writes "Rolled" to `out`; when the dialog
-// pressed last is still open TAKE_MS later, presses the same roll again and says so. A roll that
-// can't go in waits and says why, once for each roll and reason. Returns when to poll next.
+// pressed last is still open TAKE_MS later, presses the same roll again and says so, up to
+// MOST_PRESSES times. A roll that can't go in waits and says why, once for each roll and reason.
+// The pointer left off a pressed dialog goes back where the user had it once that dialog is no
+// longer in view (or AWAY_MS later), unless the user has moved it. Returns when to poll next.
 Step poll_once(Feeder &feeder, std::FILE *out, Millis now);
+
+// Puts the pointer left off a dialog back where the user had it, as poll_once does, waiting for
+// the dialog to go for AWAY_MS at the most: before the tool ends, whatever ends it.
+void settle_pointer(Feeder &feeder, Millis (*clock)());

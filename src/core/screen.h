@@ -6,6 +6,9 @@
 #include <optional>
 #include <vector>
 
+// A top-level window of the platform (an X11 Window, a Win32 HWND).
+using DialogHandle = std::uintptr_t;
+
 // A position in screen pixels, in the window's space.
 struct ScreenPoint {
     std::int32_t x;
@@ -19,6 +22,12 @@ struct ScreenRect {
     std::int32_t width;
     std::int32_t height;
 };
+
+// Whether `point` lies in `rect`.
+inline bool contains(ScreenRect rect, ScreenPoint point) {
+    return point.x >= rect.x && point.x - rect.x < rect.width && point.y >= rect.y &&
+           point.y - rect.y < rect.height;
+}
 
 // Where a window's client area is on the screen, and its size in pixels.
 struct ClientArea {
@@ -69,6 +78,14 @@ struct WindowView {
     // rectangle (the window's own where there is none).
     bool framed = false;
     ScreenRect frame{};
+    // That top-level window: the frame, or the window itself.
+    DialogHandle top_level = 0;
+    // Whether the desktop has put the window in its place: false while a window manager is still
+    // placing it, as far as the desktop tells (WindowView is read again on its news).
+    bool placed = true;
+    // Whether the window's drawing is news (wait_for_news wakes on it): then a window still
+    // drawing itself is read again when it draws, not on a clock.
+    bool drawing_told = false;
     // The integrity levels of the process that owns the window and of this one (Windows'
     // mandatory labels, by their relative IDs: 0x2000 medium, 0x3000 high, as an elevated
     // program runs), each nothing when it can't be read; nothing on a desktop without them (X11).

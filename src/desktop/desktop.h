@@ -13,9 +13,7 @@
 
 #include <cstdint>
 #include <optional>
-
-// A top-level window of the platform (an X11 Window, a Win32 HWND).
-using DialogHandle = std::uintptr_t;
+#include <vector>
 
 // Whether the window system still answers. Lost is for good: the X server went away. (A Win32
 // desktop is never lost.)
@@ -42,7 +40,8 @@ struct WindowSearch {
 WindowSearch find_window(const char *title);
 
 // Blocks until the window system tells of a change among the top-level windows (one made,
-// shown, hidden, destroyed, renamed, moved or resized) or until `milliseconds` have passed,
+// shown, hidden, destroyed, renamed, moved or resized), of the drawing of a window found
+// (drawing_told), or of a signal asking the tool to end, or until `milliseconds` have passed,
 // whichever comes first; returns at once when such news is already waiting. Never a busy wait.
 // Link::lost when the desktop is lost.
 Link wait_for_news(std::int32_t milliseconds);
@@ -52,19 +51,57 @@ void view_window(DialogHandle window, WindowView &view);
 
 // What became of a guarded click.
 enum class ClickOutcome {
-    pressed, // pressed and released at the point, the pointer put back
-    moved,   // the window's client area is no longer `expected`: nothing pressed
-    other,   // a click at the point would reach another window: nothing pressed
-    stuck,   // the pointer could not be put at the point: nothing pressed
-    gone,    // the window has gone: nothing pressed
-    lost     // the desktop is lost
+    pressed, // pressed and released at the point
+    // pressed and released, but the window moved, was hidden or closed between the checks and the
+    // press (a desktop that does not hold the server grab): the press may have landed elsewhere
+    pressed_unsure,
+    moved, // the window's client area is no longer `expected`: nothing pressed
+    other, // a click at the point would reach another window: nothing pressed
+    stuck, // the pointer could not be put at the point: nothing pressed
+    gone,  // the window has gone: nothing pressed
+    lost   // the desktop is lost
+};
+
+// Where the pointer goes once the button is released: back where the user had it when that lies
+// outside `leave` (the window's top-level window, frame and all), else to the first of `ways_off`
+// where it comes to rest outside `leave`, so that it never rests on a window that may be closing.
+struct PointerPlan {
+    ScreenRect leave{};
+    DialogHandle top_level = 0; // the window whose place `leave` is
+    std::vector<ScreenPoint> ways_off;
+};
+
+// Where the pointer was and is: `user` where the user had it before the click, `at` where the
+// click left it; `away` when that is not the user's place.
+struct PointerAfter {
+    ScreenPoint user{};
+    ScreenPoint at{};
+    bool away = false;
 };
 
 // Clicks `target` with the primary button (whichever physical button the desktop maps to it:
-// the right one of a mouse set up for a left hand) as one step that no other program can come
-// between: checks that `window`'s client area is still `expected` and that a click at `target`
-// reaches `window` (or a window inside it), moves the pointer there, checks that it is there,
-// presses and releases the button, and puts the pointer back exactly where it was. Presses
-// nothing when a check fails; the pointer ends where it was in every case. Waits for nothing but
-// the window system's answers.
-ClickOutcome click_window(DialogHandle window, ClientArea expected, ScreenPoint target);
+// the right one of a mouse set up for a left hand) as one guarded step: checks that `window`'s
+// client area is still `expected` and that a click at `target` reaches `window` (or a window
+// inside it), moves the pointer there, checks that it is there, presses and releases the button,
+// and moves the pointer as `plan` says, telling in `after` where it left it. Presses nothing when
+// a check fails, and then the pointer ends where it was. Where the server holds its grab no other
+// program can come between the checks and the press; where it does not (Xwayland), the order of
+// the server's news and the tool's requests tells whether the window moved between them
+// (pressed_unsure). Waits for nothing but the window system's answers.
+ClickOutcome click_window(DialogHandle window, ClientArea expected, ScreenPoint target,
+                          const PointerPlan &plan, PointerAfter &after);
+
+// Whether the top-level window `window` is still in view: mapped, and not destroyed. A window that
+// is no longer in view can't be named by any program's question of what lies under the pointer.
+bool window_in_view(DialogHandle window);
+
+// Moves the pointer from `from` to `to`, only if it is still at `from` (the user has not moved it
+// since): true when it was.
+bool put_pointer_back(ScreenPoint from, ScreenPoint to);
+
+// The signal (SIGINT, SIGTERM, SIGHUP; on Windows the console's Ctrl+C, Ctrl+Break or close) that
+// asked the tool to end, or 0. Asking wakes wait_for_news. From the moment open_desktop succeeds.
+int ending_asked();
+
+// Ends the process as the signal `asked` would have ended it without the tool's handler.
+[[noreturn]] void end_as_asked(int asked);

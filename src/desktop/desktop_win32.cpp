@@ -10,6 +10,8 @@
 
 #include "desktop/primary_button.h"
 
+#include "desktop/ending_win32.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -396,6 +398,7 @@ const char *open_desktop() {
                         0, 0, flags) == nullptr) {
         return "Can't follow the desktop's windows (SetWinEventHook failed)\n";
     }
+    catch_ending_signals();
     return nullptr;
 }
 
@@ -419,8 +422,11 @@ WindowSearch find_window(const char *title) {
 Link wait_for_news(std::int32_t milliseconds) {
     take_events();
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(std::max(0, milliseconds));
-    for (ULONGLONG now = GetTickCount64(); !news && now < deadline; now = GetTickCount64()) {
-        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(deadline - now), QS_ALLINPUT,
+    HANDLE ending = ending_event();
+    for (ULONGLONG now = GetTickCount64(); !news && ending_asked() == 0 && now < deadline;
+         now = GetTickCount64()) {
+        MsgWaitForMultipleObjectsEx(ending == nullptr ? 0 : 1, &ending,
+                                    static_cast<DWORD>(deadline - now), QS_ALLINPUT,
                                     MWMO_INPUTAVAILABLE);
         take_events();
     }
@@ -454,6 +460,7 @@ void view_window(DialogHandle handle, WindowView &view) {
         if (GetWindowRect(window, &outer)) {
             view.frame = rect_of(outer); // a top-level window has its frame drawn by itself
         }
+        view.top_level = handle;
         view.framed = false;
         view.owner_integrity = owner_integrity(window);
         view.own_integrity = own_integrity;
@@ -463,7 +470,8 @@ void view_window(DialogHandle handle, WindowView &view) {
     leave_space(space);
 }
 
-ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint target) {
+ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint target,
+                          const PointerPlan &plan, PointerAfter &after) {
     HWND window = reinterpret_cast<HWND>(handle);
     // The user's pointer, in the program's own space, the screen's pixels.
     POINT saved = {0, 0};
@@ -481,6 +489,13 @@ ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint 
     if (outcome != ClickOutcome::pressed) {
         return outcome;
     }
+    // Off the dialog when the user had the pointer on it, so that it does not rest on a window
+    // that may be closing; the loop puts it back once the dialog has gone.
+    POINT rest = saved;
+    if (contains(plan.leave, {saved.x, saved.y}) && !plan.ways_off.empty()) {
+        rest = {plan.ways_off.front().x, plan.ways_off.front().y};
+    }
+    after = {{saved.x, saved.y}, {rest.x, rest.y}, rest.x != saved.x || rest.y != saved.y};
     // The pointer there first, and its place read back: Windows puts a point that lies on no
     // monitor (in a gap between monitors of different sizes) on the nearest one, and a program
     // may hold the pointer in a rectangle (ClipCursor). Pressed only where aimed.
@@ -503,14 +518,34 @@ ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint 
     }
     click[0].mi.dwFlags = buttons.down;
     click[1].mi.dwFlags = buttons.up;
-    set_absolute_move(click[2], saved);
+    set_absolute_move(click[2], rest);
     if (SendInput(3, click, sizeof(INPUT)) != 3) {
         put_pointer(saved);
         return ClickOutcome::stuck;
     }
-    last_click = {true, at, saved};
+    last_click = {true, rest, saved};
     // The input is carried out after SendInput returns: the pointer is back once it has been,
     // which the next click's saving of the pointer must find.
-    pointer_comes_to(saved);
+    pointer_comes_to(rest);
     return ClickOutcome::pressed;
+}
+
+bool window_in_view(DialogHandle handle) {
+    HWND window = reinterpret_cast<HWND>(handle);
+    return IsWindow(window) && in_view(window);
+}
+
+bool put_pointer_back(ScreenPoint from, ScreenPoint to) {
+    POINT now = {0, 0};
+    if (!GetCursorPos(&now) || now.x != from.x || now.y != from.y) {
+        return false;
+    }
+    INPUT move = {};
+    move.type = INPUT_MOUSE;
+    set_absolute_move(move, {to.x, to.y});
+    if (SendInput(1, &move, sizeof(INPUT)) != 1) {
+        return false;
+    }
+    last_click.made = false;
+    return true;
 }

@@ -3,11 +3,17 @@
 // property events), so a lookup asks the server nothing per window, and a new dialog wakes the
 // tool at once. A window's client area and pixels (through MIT-SHM where the server offers it,
 // converted by its visual's masks), the windows stacked above it, and one click, checked and
-// made under a server grab. Every request of a step goes out before the first of its replies is
-// awaited; each error is taken where its request is made (a window can go at any moment, between
-// any two requests), and a broken connection is reported to the caller as lost.
+// made under a server grab where the server holds one (Xwayland does not: there the order of the
+// server's news and the click's requests tells whether the window moved between the checks and
+// the press). A window's drawing is followed through DAMAGE once it is found. Every request of a
+// step goes out before the first of its replies is awaited; each error is taken where its request
+// is made (a window can go at any moment, between any two requests), and a broken connection is
+// reported to the caller as lost.
 #include "desktop/desktop.h"
 
+#include "desktop/ending_posix.h"
+
+#include <xcb/damage.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_aux.h>
@@ -50,9 +56,23 @@ xcb_window_t root = XCB_NONE;
 // the resolution changes; followed from the root's ConfigureNotify.
 std::int32_t screen_width = 0;
 std::int32_t screen_height = 0;
+// Whether the server is Xwayland, which carries out no client's GrabServer but its window
+// manager's.
+bool xwayland = false;
+// DAMAGE's first event code, when the server offers the extension.
+std::optional<std::uint8_t> damage_event;
 
 // The atoms, interned together at start-up.
-enum Atom { WM_STATE, NET_WM_NAME, UTF8_STRING, NET_WM_CM, ATOMS };
+enum Atom {
+    WM_STATE,
+    NET_WM_NAME,
+    UTF8_STRING,
+    NET_WM_CM,
+    NET_SUPPORTED,
+    NET_WM_STATE,
+    NET_WM_STATE_FOCUSED,
+    ATOMS
+};
 xcb_atom_t atoms[ATOMS];
 
 template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
@@ -96,6 +116,60 @@ struct Known {
 std::unordered_map<xcb_window_t, Known> known;
 // Whether news has come since the last wait_for_news.
 bool news = false;
+// The windows found whose drawing is followed, and their DAMAGE objects.
+std::unordered_map<xcb_window_t, xcb_damage_damage_t> drawn;
+
+// A click's watch over its window between its first check and its press (the sequence numbers of
+// those two requests, [from, to)): whether the server's news tells of the window, or its frame,
+// moving, resizing, hiding or going in that span, which a grab the server does not hold lets by.
+struct ClickWatch {
+    bool on = false;
+    xcb_window_t window = XCB_NONE;
+    xcb_window_t top = XCB_NONE;
+    ScreenRect frame{};
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint32_t from = 0;
+    std::uint32_t to = 0;
+    bool disturbed = false;
+};
+ClickWatch watch;
+
+// Whether the event came between the watch's check and its press: it bears the sequence number
+// of the last request of this client's that the server had carried out when it made the event.
+void watch_event(const xcb_generic_event_t *event) {
+    if (!watch.on || event->full_sequence - watch.from >= watch.to - watch.from ||
+        (event->response_type & 0x80) != 0) {
+        return; // outside the span, or one a window manager sent as a client (no change)
+    }
+    switch (event->response_type & 0x7f) {
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto *c = reinterpret_cast<const xcb_configure_notify_event_t *>(event);
+        const std::int32_t border = 2 * c->border_width;
+        if (c->window == watch.top) {
+            const ScreenRect now{c->x, c->y, c->width + border, c->height + border};
+            watch.disturbed = watch.disturbed || now.x != watch.frame.x || now.y != watch.frame.y ||
+                              now.width != watch.frame.width || now.height != watch.frame.height;
+        } else if (c->window == watch.window) {
+            watch.disturbed =
+                watch.disturbed || c->width != watch.width || c->height != watch.height;
+        }
+        break;
+    }
+    case XCB_UNMAP_NOTIFY: {
+        const auto *u = reinterpret_cast<const xcb_unmap_notify_event_t *>(event);
+        watch.disturbed = watch.disturbed || u->window == watch.window || u->window == watch.top;
+        break;
+    }
+    case XCB_DESTROY_NOTIFY: {
+        const auto *d = reinterpret_cast<const xcb_destroy_notify_event_t *>(event);
+        watch.disturbed = watch.disturbed || d->window == watch.window || d->window == watch.top;
+        break;
+    }
+    default:
+        break;
+    }
+}
 
 void follow(xcb_window_t window) {
     if (known.count(window) != 0) {
@@ -113,6 +187,14 @@ void mapped(Known &window) {
 }
 
 void take_event(const xcb_generic_event_t *event) {
+    watch_event(event);
+    if (damage_event && (event->response_type & 0x7f) == *damage_event + XCB_DAMAGE_NOTIFY) {
+        // Drawn: news, and the damage cleared so that the next drawing is news again.
+        const auto *d = reinterpret_cast<const xcb_damage_notify_event_t *>(event);
+        xcb_damage_subtract(connection, d->damage, XCB_NONE, XCB_NONE);
+        news = true;
+        return;
+    }
     switch (event->response_type & 0x7f) {
     case XCB_CREATE_NOTIFY: {
         const auto *created = reinterpret_cast<const xcb_create_notify_event_t *>(event);
@@ -151,6 +233,7 @@ void take_event(const xcb_generic_event_t *event) {
     }
     case XCB_DESTROY_NOTIFY: {
         const auto *gone = reinterpret_cast<const xcb_destroy_notify_event_t *>(event);
+        drawn.erase(gone->window); // its DAMAGE object went with it
         if (known.erase(gone->window) != 0) {
             news = true;
         }
@@ -158,7 +241,9 @@ void take_event(const xcb_generic_event_t *event) {
     }
     case XCB_PROPERTY_NOTIFY: {
         const auto *changed = reinterpret_cast<const xcb_property_notify_event_t *>(event);
-        if (changed->atom == XCB_ATOM_WM_NAME || changed->atom == atoms[NET_WM_NAME]) {
+        if (changed->atom == atoms[NET_WM_STATE]) {
+            news = true; // focused by the window manager, perhaps: placed
+        } else if (changed->atom == XCB_ATOM_WM_NAME || changed->atom == atoms[NET_WM_NAME]) {
             if (const auto at = known.find(changed->window); at != known.end()) {
                 at->second.title_stale = true;
                 news = true;
@@ -598,6 +683,78 @@ std::vector<ScreenRect> windows_above(xcb_window_t top, const std::vector<xcb_wi
     return above;
 }
 
+// ---- Drawing and placing ----
+
+// DAMAGE, when the server offers it: its version agreed, and its first event code.
+void follow_drawing_offered() {
+    const xcb_query_extension_reply_t *damage = xcb_get_extension_data(connection, &xcb_damage_id);
+    if (damage == nullptr || !damage->present) {
+        return;
+    }
+    const Reply<xcb_damage_query_version_reply_t> version = reply(
+        xcb_damage_query_version_reply,
+        xcb_damage_query_version(connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION));
+    if (version) {
+        damage_event = damage->first_event;
+    }
+}
+
+// Follows the drawing of a window found: a DAMAGE notice each time it draws on a clean slate.
+void follow_drawing(xcb_window_t window) {
+    if (!damage_event || drawn.count(window) != 0) {
+        return;
+    }
+    const xcb_damage_damage_t damage = xcb_generate_id(connection);
+    xcb_damage_create(connection, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+    drawn[window] = damage;
+}
+
+// What tells whether a window manager has done placing a window: whether it marks the window it
+// focuses (_NET_WM_STATE_FOCUSED among what it supports), and the window's state.
+struct PlacingAsked {
+    xcb_get_property_cookie_t supported;
+    xcb_get_property_cookie_t state;
+};
+
+PlacingAsked ask_placing(xcb_window_t window) {
+    return {xcb_get_property(connection, 0, root, atoms[NET_SUPPORTED], XCB_ATOM_ATOM, 0, 1024),
+            xcb_get_property(connection, 0, window, atoms[NET_WM_STATE], XCB_ATOM_ATOM, 0, 64)};
+}
+
+bool holds_atom(const xcb_get_property_reply_t *list, xcb_atom_t atom) {
+    if (list == nullptr || list->format != 32 || list->type != XCB_ATOM_ATOM) {
+        return false;
+    }
+    const auto *atoms_held = static_cast<const xcb_atom_t *>(xcb_get_property_value(list));
+    const int count = xcb_get_property_value_length(list) / 4;
+    return std::find(atoms_held, atoms_held + count, atom) != atoms_held + count;
+}
+
+// Whether the window manager marks the window it focuses, and whether it has marked this one.
+struct Focus {
+    bool marked;
+    bool on_window;
+};
+
+Focus take_focus(const PlacingAsked &asked) {
+    const Reply<xcb_get_property_reply_t> supported =
+        reply(xcb_get_property_reply, asked.supported);
+    const Reply<xcb_get_property_reply_t> state = reply(xcb_get_property_reply, asked.state);
+    return {holds_atom(supported.get(), atoms[NET_WM_STATE_FOCUSED]),
+            holds_atom(state.get(), atoms[NET_WM_STATE_FOCUSED])};
+}
+
+// Whether the window manager has done placing the window, as far as the server tells: its frame
+// holds the whole window (kwin maps a new frame at 1 x 1 and sizes it a moment later), and, where
+// the window manager marks the window it focuses, the window is marked so (sway moves a new
+// dialog a little as it focuses it; mutter places it before mapping it). Weston, which moves a
+// new frame from the screen's corner a moment after mapping it, or leaves it there, tells nothing:
+// a move between the click's checks and its press is caught by the click itself.
+bool placed(const WindowView &view, Focus focus) {
+    const bool held = view.frame.width >= view.area.width && view.frame.height >= view.area.height;
+    return held && (!focus.marked || focus.on_window);
+}
+
 // ---- The click ----
 
 // Who takes a click at `point` of the screen: down from the root, one window at a time, along the
@@ -654,6 +811,55 @@ bool all_done(std::initializer_list<xcb_void_cookie_t> cookies) {
     return done && !lost();
 }
 
+// Where the pointer is now on the screen, or nothing when that can't be told.
+std::optional<ScreenPoint> pointer_now() {
+    const Reply<xcb_query_pointer_reply_t> pointer =
+        reply(xcb_query_pointer_reply, xcb_query_pointer(connection, root));
+    if (!pointer || !pointer->same_screen) {
+        return std::nullopt;
+    }
+    return ScreenPoint{pointer->root_x, pointer->root_y};
+}
+
+// After the release, inside the server's grab where it holds one: the pointer back where the user
+// had it when that is off the window's top-level window, else off it by the plan's first way that
+// leaves it there (each confirmed by asking where the pointer is); back where the user had it when
+// none does. Ungrabs.
+ClickOutcome leave_pointer(const PointerPlan &plan, PointerAfter &after) {
+    std::vector<ScreenPoint> tries;
+    if (!contains(plan.leave, after.user)) {
+        tries.push_back(after.user);
+    } else {
+        tries = plan.ways_off;
+    }
+    bool first = true;
+    for (const ScreenPoint &way : tries) {
+        fake(XCB_MOTION_NOTIFY, 0, way);
+        if (first && !xwayland) {
+            xcb_ungrab_server(connection);
+        }
+        first = false;
+        const std::optional<ScreenPoint> at = pointer_now();
+        if (lost()) {
+            return ClickOutcome::lost;
+        }
+        if (at && !contains(plan.leave, *at)) {
+            after.at = *at;
+            after.away = at->x != after.user.x || at->y != after.user.y;
+            return ClickOutcome::pressed;
+        }
+    }
+    // No way off: where the user had it, as before.
+    fake(XCB_MOTION_NOTIFY, 0, after.user);
+    if (first && !xwayland) {
+        xcb_ungrab_server(connection);
+    }
+    xcb_flush(connection);
+    after.at = after.user;
+    after.away = false;
+    return lost() ? ClickOutcome::lost : ClickOutcome::pressed;
+}
+
 } // namespace
 
 const char *open_desktop() {
@@ -670,18 +876,31 @@ const char *open_desktop() {
     }
     xcb_prefetch_extension_data(connection, &xcb_test_id);
     xcb_prefetch_extension_data(connection, &xcb_shm_id);
+    xcb_prefetch_extension_data(connection, &xcb_damage_id);
+    const xcb_query_extension_cookie_t xwayland_asked =
+        xcb_query_extension(connection, 8, "XWAYLAND");
     const xcb_query_extension_reply_t *xtest = xcb_get_extension_data(connection, &xcb_test_id);
     if (xtest == nullptr || !xtest->present) {
         return "X server has no XTEST extension\n";
     }
     const xcb_query_extension_reply_t *shm = xcb_get_extension_data(connection, &xcb_shm_id);
     shared.offered = shm != nullptr && shm->present;
+    if (const Reply<xcb_query_extension_reply_t> x =
+            reply(xcb_query_extension_reply, xwayland_asked)) {
+        xwayland = x->present != 0;
+    }
+    follow_drawing_offered();
     screen = xcb_aux_get_screen(connection, screen_number);
     root = screen->root;
     screen_width = screen->width_in_pixels;
     screen_height = screen->height_in_pixels;
-    const std::string names[ATOMS] = {"WM_STATE", "_NET_WM_NAME", "UTF8_STRING",
-                                      "_NET_WM_CM_S" + std::to_string(screen_number)};
+    const std::string names[ATOMS] = {"WM_STATE",
+                                      "_NET_WM_NAME",
+                                      "UTF8_STRING",
+                                      "_NET_WM_CM_S" + std::to_string(screen_number),
+                                      "_NET_SUPPORTED",
+                                      "_NET_WM_STATE",
+                                      "_NET_WM_STATE_FOCUSED"};
     xcb_intern_atom_cookie_t asked[ATOMS];
     for (int i = 0; i < ATOMS; ++i) {
         asked[i] = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(names[i].size()),
@@ -697,6 +916,7 @@ const char *open_desktop() {
     if (lost()) {
         return "Lost the connection to the X server\n";
     }
+    catch_ending_signals();
     return nullptr;
 }
 
@@ -747,15 +967,17 @@ WindowSearch find_window(const char *title) {
     if (lost()) {
         return {Link::lost, std::nullopt};
     }
+    follow_drawing(window);
     return {Link::up, window, known[window].shown};
 }
 
 Link wait_for_news(std::int32_t milliseconds) {
     xcb_flush(connection);
     take_events();
-    if (!news && !lost()) {
-        pollfd fd{xcb_get_file_descriptor(connection), POLLIN, 0};
-        poll(&fd, 1, std::max<std::int32_t>(0, milliseconds));
+    if (!news && !lost() && ending_asked() == 0) {
+        pollfd fds[2] = {{xcb_get_file_descriptor(connection), POLLIN, 0},
+                         {ending_descriptor(), POLLIN, 0}};
+        poll(fds, fds[1].fd < 0 ? 1 : 2, std::max<std::int32_t>(0, milliseconds));
         take_events();
     }
     news = false;
@@ -770,12 +992,14 @@ void view_window(DialogHandle handle, WindowView &view) {
     const xcb_get_selection_owner_cookie_t owner_asked =
         xcb_get_selection_owner(connection, atoms[NET_WM_CM]);
     const xcb_query_tree_cookie_t stack_asked = xcb_query_tree(connection, root);
+    const PlacingAsked placing_asked = ask_placing(window);
     const Reply<xcb_translate_coordinates_reply_t> origin =
         reply(xcb_translate_coordinates_reply, origin_asked);
     const Reply<xcb_get_geometry_reply_t> geometry = reply(xcb_get_geometry_reply, geometry_asked);
     const Reply<xcb_get_selection_owner_reply_t> owner =
         reply(xcb_get_selection_owner_reply, owner_asked);
     const Reply<xcb_query_tree_reply_t> stack = reply(xcb_query_tree_reply, stack_asked);
+    const Focus focus = take_focus(placing_asked);
     // The pixels' storage is kept as it is until the picture comes: a picture of the same size
     // as the last one overwrites it without clearing it first.
     view.state = WindowView::State::gone;
@@ -813,6 +1037,9 @@ void view_window(DialogHandle handle, WindowView &view) {
         view.frame = {frame->x, frame->y, frame->width + border, frame->height + border};
         view.framed = top_level != window;
     }
+    view.top_level = top_level;
+    view.placed = placed(view, focus);
+    view.drawing_told = drawn.count(window) != 0;
     if (!image_asked) {
         view.pixels.clear();
     } else {
@@ -841,11 +1068,15 @@ void view_window(DialogHandle handle, WindowView &view) {
     view.state = WindowView::State::shown;
 }
 
-ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint target) {
+ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint target,
+                          const PointerPlan &plan, PointerAfter &after) {
     const auto window = static_cast<xcb_window_t>(handle);
-    // No other client's request is carried out until the ungrab: the dialog can't move, close or
-    // be covered between the checks and the press. Held for these few requests only.
-    xcb_grab_server(connection);
+    // Where the server carries out a client's grab, no other client's request is carried out
+    // until the ungrab: the dialog can't move, close or be covered between the checks and the
+    // press. Held for these few requests only.
+    if (!xwayland) {
+        xcb_grab_server(connection);
+    }
     const xcb_translate_coordinates_cookie_t origin_asked =
         xcb_translate_coordinates(connection, window, root, 0, 0);
     const xcb_get_geometry_cookie_t geometry_asked = xcb_get_geometry(connection, window);
@@ -853,6 +1084,15 @@ ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint 
     // Read under the grab at each click: no change of the mapping can come between it and the
     // press.
     const xcb_get_pointer_mapping_cookie_t mapping_asked = xcb_get_pointer_mapping(connection);
+    watch = {true,
+             window,
+             static_cast<xcb_window_t>(plan.top_level),
+             plan.leave,
+             expected.width,
+             expected.height,
+             origin_asked.sequence,
+             origin_asked.sequence,
+             false};
     const Reply<xcb_translate_coordinates_reply_t> origin =
         reply(xcb_translate_coordinates_reply, origin_asked);
     const Reply<xcb_get_geometry_reply_t> geometry = reply(xcb_get_geometry_reply, geometry_asked);
@@ -860,11 +1100,15 @@ ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint 
     const std::uint8_t button =
         physical_button(reply(xcb_get_pointer_mapping_reply, mapping_asked).get(), PRIMARY_BUTTON);
     const auto ungrab = [](ClickOutcome outcome) {
-        xcb_ungrab_server(connection);
+        watch.on = false;
+        if (!xwayland) {
+            xcb_ungrab_server(connection);
+        }
         xcb_flush(connection);
         return lost() ? ClickOutcome::lost : outcome;
     };
     if (lost()) {
+        watch.on = false;
         return ClickOutcome::lost;
     }
     if (!origin || !geometry || !pointer) {
@@ -880,21 +1124,42 @@ ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint 
     if (button == 0) {
         return ungrab(ClickOutcome::stuck); // no button of the pointer gives a primary click
     }
-    const ScreenPoint saved{pointer->root_x, pointer->root_y};
+    const ScreenPoint user{pointer->root_x, pointer->root_y};
+    after = {user, user, false};
     const xcb_void_cookie_t moved = fake(XCB_MOTION_NOTIFY, 0, target);
     // Where the pointer is now, in the dialog's own coordinates.
     const Reply<xcb_query_pointer_reply_t> there =
         reply(xcb_query_pointer_reply, xcb_query_pointer(connection, window));
     if (!all_done({moved}) || !there || !there->same_screen ||
         there->win_x != target.x - now.origin.x || there->win_y != target.y - now.origin.y) {
-        fake(XCB_MOTION_NOTIFY, 0, saved);
+        fake(XCB_MOTION_NOTIFY, 0, user);
         return ungrab(ClickOutcome::stuck);
     }
     const xcb_void_cookie_t down = fake(XCB_BUTTON_PRESS, button, {0, 0});
+    watch.to = down.sequence;
     const xcb_void_cookie_t up = fake(XCB_BUTTON_RELEASE, button, {0, 0});
-    const xcb_void_cookie_t back = fake(XCB_MOTION_NOTIFY, 0, saved);
-    const ClickOutcome outcome = ungrab(ClickOutcome::pressed);
-    const bool pressed = all_done({down});
-    all_done({up, back});
-    return lost() ? ClickOutcome::lost : pressed ? outcome : ClickOutcome::stuck;
+    const ClickOutcome outcome = leave_pointer(plan, after);
+    const bool pressed = all_done({down, up});
+    take_events(); // the news up to the last answer: all that came before the press among it
+    const bool disturbed = watch.disturbed;
+    watch.on = false;
+    if (outcome == ClickOutcome::lost || lost()) {
+        return ClickOutcome::lost;
+    }
+    if (!pressed) {
+        return ClickOutcome::stuck;
+    }
+    return disturbed ? ClickOutcome::pressed_unsure : ClickOutcome::pressed;
+}
+
+bool window_in_view(DialogHandle window) {
+    return viewable(static_cast<xcb_window_t>(window));
+}
+
+bool put_pointer_back(ScreenPoint from, ScreenPoint to) {
+    const std::optional<ScreenPoint> at = pointer_now();
+    if (!at || at->x != from.x || at->y != from.y) {
+        return false;
+    }
+    return all_done({fake(XCB_MOTION_NOTIFY, 0, to)});
 }

@@ -126,7 +126,3 @@ std::variant<Aim, Refusal> aim_roll(const WindowView &view, const DialogShown &s
     }
     return Aim{{area.origin.x + point.x, area.origin.y + point.y}, cell};
 }
-
-bool awaiting_placement(const WindowView &view) {
-    return view.framed && view.frame.x == view.screen.x && view.frame.y == view.screen.y;
-}

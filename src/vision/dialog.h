@@ -45,7 +45,7 @@ enum class Refusal {
     no_grid,    // the dialog's picture shows no dice grid
     unclear,    // the grid is in view, but not whether it asks for the opening roll
     stuck,      // the pointer can't be put on the roll's cell
-    unplaced,   // the dialog may not have been put in its place yet (awaiting_placement)
+    unplaced,   // the desktop has not put the dialog in its place yet (WindowView::placed)
     elevated    // the dialog's program runs above the tool (runs_above): its input is dropped
 };
 
@@ -79,9 +79,3 @@ struct Aim {
     Cell cell;
 };
 std::variant<Aim, Refusal> aim_roll(const WindowView &view, const DialogShown &shown, Roll roll);
-
-// Whether the dialog, as `view` shows it, may not have been placed yet: it sits in a window
-// manager's frame at the screen's top-left corner, where a compositor that places windows itself
-// (weston, for its X windows) shows every new one before it moves it to its place. A click then may
-// reach the program while it is being moved, which GNU Backgammon 1.07 can end on.
-bool awaiting_placement(const WindowView &view);

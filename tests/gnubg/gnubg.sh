@@ -3,6 +3,8 @@
 # with Xwayland to show it on. Sourced after ../e2e/lib.sh, whose work directory and process list
 # start_gnubg and start_weston use as its start_* do.
 
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/desktops.sh"
+
 gnubg_program=/usr/games/gnubg
 
 # gnubg playing itself: both players gnubg, choosing moves at once (0 plies); no cube, so every
@@ -21,6 +23,9 @@ set cube use off\nset warning stop off\n'
 start_gnubg() {
     mkdir -p "$work/home/.gnubg"
     printf '%b' "$1" >"$work/home/.gnubg/gnubgrc"
+    # The font the cases' sizes were measured with, whatever else the machine has installed (the
+    # desktops' packages bring Noto, which fontconfig then takes for "Sans").
+    echo 'gtk-font-name = "DejaVu Sans 10"' >"$work/home/.gtkrc-2.0"
     mkfifo "$work/gnubg.in"
     exec 7<>"$work/gnubg.in"
     HOME="$work/home" script -qfc "exec $gnubg_program -q" /dev/null <"$work/gnubg.in" \
@@ -261,32 +266,14 @@ plays_differ() {
         }'
 }
 
-# start_weston WIDTH HEIGHT: a headless weston (desktop shell) with Xwayland, its runtime
-# directory, socket and log (compositor.log, which fail shows) in the work directory, and
-# DISPLAY set to the X display it opens. weston picks a free display number and starts Xwayland
-# on the first client; the display counts as ready once weston's window manager has announced
-# itself on it. weston puts the program's windows in frames of its own, maps each new one at
-# (0, 0) and moves it to its place a moment later.
+# start_weston WIDTH HEIGHT: a headless weston (desktop shell) with Xwayland (start_desktop, in
+# ../e2e/desktops.sh): its runtime directory, socket and log (compositor.log, which fail shows) in
+# the work directory, DISPLAY set to the X display it opens, once weston's window manager has
+# announced itself on it; weston_pid is the process that ends it. weston puts the program's
+# windows in frames of its own, maps each new one at (0, 0) and moves it to its place a moment
+# later.
 start_weston() {
-    mkdir -m 700 "$work/xdg"
-    XDG_RUNTIME_DIR="$work/xdg" weston --backend=headless-backend.so --xwayland --no-config \
-        --idle-time=0 --socket=dicefeeder --width="$1" --height="$2" \
-        --log="$work/compositor.log" </dev/null >/dev/null 2>&1 &
-    weston_pid=$!
-    pids+=("$weston_pid")
-    local deadline=$((SECONDS + 20)) display=''
-    until [ -n "$display" ]; do
-        [ $SECONDS -lt $deadline ] ||
-            fail "weston opened no X display (Debian packages weston xwayland)"
-        sleep 0.05
-        display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\)$/\1/p' \
-            "$work/compositor.log" 2>/dev/null)
-    done
-    export DISPLAY=$display
-    until xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_WM_STATE'; do
-        [ $SECONDS -lt $deadline ] || fail "Xwayland or weston's window manager did not start"
-        sleep 0.1
-    done
+    start_desktop weston "$1" "$2"
 }
 
 # start_cpu_hogs: one busy loop for each processor, until the case ends.

@@ -238,15 +238,21 @@ xwayland_player_0_opens | xwayland_player_1_opens | xwayland_cpu_bound)
         dice_file=$long_won_by_player_1 starter=player1
     [ "$case_name" != xwayland_cpu_bound ] || cpu_hogs=yes
     ;;
+# gnubg maximised on each Wayland desktop, through Xwayland, which carries out no client's server
+# grab but its window manager's: GNOME Shell, mutter, kwin, sway and weston. 16 rolls each; gnubg
+# must still run at the end.
+on_gnome_shell | on_mutter | on_kwin | on_sway | on_weston)
+    display=${case_name#on_} display=${display/_/-}
+    main_window='set geometry main max yes' maximised=yes dialog_size=995x600
+    dice_file=$long_won_by_player_1 starter=player1
+    ;;
 *) fail "no such case" ;;
 esac
 
-if [ "$display" = weston ]; then
-    command -v weston >/dev/null && command -v Xwayland >/dev/null ||
-        fail "no weston or Xwayland (Debian packages weston xwayland)"
-    start_weston 1600 1200
-else
+if [ "$display" = xvfb ]; then
     SCREEN=1600x1200x$depth start_x
+else
+    start_desktop "$display" 1600 1200
 fi
 [ "$window_manager" = openbox ] && start_window_manager
 if [[ $case_name == person_side* ]]; then

@@ -2,6 +2,8 @@
 
 #include "desktop/console.h"
 
+#include <cstdlib>
+
 FakeDesktop fake;
 
 namespace {
@@ -53,7 +55,8 @@ void view_window(DialogHandle, WindowView &view) {
     view = fake.view;
 }
 
-ClickOutcome click_window(DialogHandle, ClientArea expected, ScreenPoint target) {
+ClickOutcome click_window(DialogHandle, ClientArea expected, ScreenPoint target,
+                          const PointerPlan &plan, PointerAfter &after) {
     if (fake.view.state == WindowView::State::lost) {
         return ClickOutcome::lost;
     }
@@ -68,11 +71,37 @@ ClickOutcome click_window(DialogHandle, ClientArea expected, ScreenPoint target)
         record("moved");
         return ClickOutcome::moved;
     }
-    if (fake.outcome != ClickOutcome::pressed) {
+    if (fake.outcome != ClickOutcome::pressed && fake.outcome != ClickOutcome::pressed_unsure) {
         return fake.outcome;
     }
     record("press " + text(target));
-    return ClickOutcome::pressed;
+    after = {fake.pointer, fake.pointer, false};
+    if (contains(plan.leave, fake.pointer) && !plan.ways_off.empty()) {
+        after.at = fake.pointer = plan.ways_off.front();
+        after.away = true;
+    }
+    return fake.outcome;
+}
+
+bool window_in_view(DialogHandle) {
+    return fake.window.has_value();
+}
+
+bool put_pointer_back(ScreenPoint from, ScreenPoint to) {
+    if (fake.pointer.x != from.x || fake.pointer.y != from.y) {
+        return false;
+    }
+    record("put back " + text(to));
+    fake.pointer = to;
+    return true;
+}
+
+int ending_asked() {
+    return fake.ending;
+}
+
+void end_as_asked(int) {
+    std::abort();
 }
 
 void wait_for_key() {

@@ -16,8 +16,10 @@ struct FakeDesktop {
     // How many clicks find the window moved (its client area shifted one pixel right each time)
     // between its reading and the press.
     int moves = 0;
-    ScreenPoint pointer{0, 0};
-    std::vector<std::string> calls; // e.g. "find_window GNU Backgammon - Dice", "press 605 280"
+    ScreenPoint pointer{0, 0};      // where the pointer is; a press leaves it as the plan says
+    int ending = 0;                 // what ending_asked says
+    std::vector<std::string> calls; // e.g. "find_window GNU Backgammon - Dice", "press 605 280",
+                                    // "put back 10 10"
 };
 
 // Reset by each test that uses it.

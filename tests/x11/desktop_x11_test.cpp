@@ -76,6 +76,12 @@ std::string aimed(Window dialog, std::int32_t value) {
     return "refusal " + std::to_string(static_cast<int>(std::get<Refusal>(aim)));
 }
 
+// A guarded click that puts the pointer back where it was, wherever that is.
+ClickOutcome click(Window window, ClientArea expected, ScreenPoint at) {
+    PointerAfter after;
+    return click_window(window, expected, at, PointerPlan{}, after);
+}
+
 std::string refused(Refusal refusal) {
     return "refusal " + std::to_string(static_cast<int>(refusal));
 }
@@ -229,8 +235,8 @@ TEST_F(UnderWindowManager, FindsTheClientInsideAWindowManagersFrame) {
     EXPECT_EQ(view.frame.y, 200);
     EXPECT_EQ(view.frame.width, 610);
     // A click on the frame's own border reaches the frame, not the dialog.
-    EXPECT_EQ(click_window(client, view.area, {302, 210}), ClickOutcome::other);
-    EXPECT_EQ(click_window(client, view.area, {305, 220}), ClickOutcome::pressed);
+    EXPECT_EQ(click(client, view.area, {302, 210}), ClickOutcome::other);
+    EXPECT_EQ(click(client, view.area, {305, 220}), ClickOutcome::pressed);
     XDestroyWindow(own, frame);
     XSync(own, False);
 }
@@ -296,7 +302,7 @@ TEST_F(DesktopX11, DoesNotClickForADialogThatHasGoneOrIsHidden) {
     XSync(own, False);
 
     EXPECT_EQ(viewed(dialog).state, WindowView::State::gone);
-    EXPECT_EQ(click_window(dialog, {{100, 100}, 600, 320}, {150, 150}), ClickOutcome::gone);
+    EXPECT_EQ(click(dialog, {{100, 100}, 600, 320}, {150, 150}), ClickOutcome::gone);
     EXPECT_EQ(aimed(dialog, 66), refused(Refusal::gone));
     // Hidden after it was found: its place can be read, its picture can't; gone all the same,
     // not a dialog whose pixels can't be read.
@@ -463,7 +469,7 @@ TEST_F(DesktopX11, PressesOnlyWhereTheDialogIsAsReadAndNothingCoversItThenPutsTh
         {"resized since it was read", {{100, 100}, 600, 300}, {150, 150}, ClickOutcome::moved},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(click_window(dialog, c.expected, c.at), c.outcome) << c.what;
+        EXPECT_EQ(click(dialog, c.expected, c.at), c.outcome) << c.what;
         XSync(own, False);
         XEvent event;
         const bool pressed = XCheckTypedEvent(own, ButtonPress, &event);
@@ -486,9 +492,46 @@ TEST_F(DesktopX11, PressesOnlyWhereTheDialogIsAsReadAndNothingCoversItThenPutsTh
     }
     XDestroyWindow(own, cover);
     XSync(own, False);
-    EXPECT_EQ(click_window(dialog, area, {350, 150}), ClickOutcome::pressed);
+    EXPECT_EQ(click(dialog, area, {350, 150}), ClickOutcome::pressed);
     XDestroyWindow(own, dialog);
     XSync(own, False);
+}
+
+TEST_F(DesktopX11, LeavesThePointerOffTheDialogUntilItIsPutBack) {
+    const Window dialog = make_window({TITLE, TITLE}, true, 100, 100);
+    XSelectInput(own, dialog, ButtonPressMask);
+    XWarpPointer(own, None, DefaultRootWindow(own), 0, 0, 0, 0, 400, 200); // on the dialog
+    XSync(own, False);
+    const WindowView view = viewed(dialog);
+    const ClientArea area{{100, 100}, 600, 320};
+    // The plan as the feeder makes it, the nearest way off first; a way where the pointer would
+    // still rest on the dialog (as where monitors leave a gap the pointer can't reach) is passed
+    // over.
+    const PointerPlan plan{view.frame, view.top_level, {{150, 200}, {99, 150}}};
+    PointerAfter after;
+    EXPECT_EQ(click_window(dialog, area, {150, 150}, plan, after), ClickOutcome::pressed);
+    XSync(own, False);
+    XEvent event;
+    EXPECT_TRUE(XCheckTypedEvent(own, ButtonPress, &event));
+    EXPECT_EQ(pointer().x, 99);
+    EXPECT_EQ(pointer().y, 150);
+    EXPECT_TRUE(after.away);
+    EXPECT_EQ(after.user.x, 400);
+    EXPECT_EQ(after.at.x, 99);
+    EXPECT_TRUE(window_in_view(view.top_level));
+    // Moved by the user meanwhile: not put back.
+    XWarpPointer(own, None, DefaultRootWindow(own), 0, 0, 0, 0, 30, 40);
+    XSync(own, False);
+    EXPECT_FALSE(put_pointer_back(after.at, after.user));
+    EXPECT_EQ(pointer().x, 30);
+    XWarpPointer(own, None, DefaultRootWindow(own), 0, 0, 0, 0, 99, 150);
+    XSync(own, False);
+    EXPECT_TRUE(put_pointer_back(after.at, after.user));
+    EXPECT_EQ(pointer().x, 400);
+    EXPECT_EQ(pointer().y, 200);
+    XDestroyWindow(own, dialog);
+    XSync(own, False);
+    EXPECT_FALSE(window_in_view(view.top_level));
 }
 
 TEST_F(DesktopX11, ReadsTheDialogOnTheScreenItIsOn) {

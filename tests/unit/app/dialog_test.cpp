@@ -207,7 +207,8 @@ TEST(EnterRoll, PressesOnlyWhereTheDialogStillIsAsItWasRead) {
         const Aim aim = std::get<Aim>(aim_roll(view, shown, *decode_roll(53)));
         fake.moves = c.moves;
         fake.outcome = c.outcome;
-        EXPECT_EQ(enter_roll(1, shown, aim), c.expected) << c.what;
+        PointerAfter after;
+        EXPECT_EQ(enter_roll(1, view, shown, aim, after), c.expected) << c.what;
         EXPECT_EQ(fake_presses(), c.pressed ? std::vector<std::string>{"press 555 259"}
                                             : std::vector<std::string>{})
             << c.what;

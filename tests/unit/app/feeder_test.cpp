@@ -99,8 +99,8 @@ TEST(PollOnce, ADialogStillOpenASecondAfterItsClickGetsTheSameRollAgain) {
     fake = {};
     Poller poller("53 64\n");
     dialog_open(false);
-    EXPECT_EQ(poller.poll(0), TAKE_MS);
-    EXPECT_EQ(poller.poll(400), TAKE_MS - 400); // still open: waits for it to close
+    EXPECT_EQ(poller.poll(0), WATCH_MS);
+    EXPECT_EQ(poller.poll(400), WATCH_MS); // still open: looked at often until it closes
     EXPECT_EQ(poller.output(), "Rolled: 53 \n");
     poller.poll(TAKE_MS); // not taken: the same roll, not the next
     EXPECT_EQ(poller.output(), "Rolled: 53 \nRoll 53 again: the dialog did not take the click\n");
@@ -361,32 +361,26 @@ TEST(Summarise, CountsTheRollsAndTheNumbersThatAreNotAsTheFeederReadsThem) {
     std::fclose(source.dice.stream);
 }
 
-TEST(PollOnce, ADialogInAFrameAtTheScreensCornerWaitsToBePlacedThenGoesIn) {
-    for (const bool moves : {true, false}) {
+TEST(PollOnce, ADialogNotYetPlacedWaitsForTheDesktopsWordThenGoesInAtOnce) {
+    for (const bool placed : {true, false}) {
         fake = {};
         Poller poller("53 64\n");
         dialog_open(false);
-        fake.view.framed = true;
-        fake.view.frame = {0, 0, 525, 373}; // where weston shows a new window's frame first
-        Millis now = 0;
-        EXPECT_EQ(poller.poll(now), DRAW_RETRY_MS);
-        now += poller.poll(now + DRAW_RETRY_MS) + DRAW_RETRY_MS;
+        fake.view.placed = false;
+        // Not read again on the clock: the placing is news, which wakes the loop.
+        EXPECT_EQ(poller.poll(0), LOOK_MS);
+        EXPECT_EQ(poller.poll(500), LOOK_MS);
         EXPECT_TRUE(fake_presses().empty());
-        if (moves) {
-            fake.view.frame = {300, 200, 525, 373}; // put in its place, and given a moment more
-            while (fake_presses().empty() && now < 2 * PLACE_MS) {
-                now += poller.poll(now);
-            }
-            EXPECT_GE(now, PLACED_MS);
-            EXPECT_LT(now, PLACE_MS);
+        if (placed) {
+            fake.view.placed = true;
+            poller.poll(510); // the news of its place
+            EXPECT_EQ(fake_presses().size(), 1u);
         } else {
-            while (fake_presses().empty() && now < 2 * PLACE_MS) {
-                now += poller.poll(now); // left where it was: clicked there after a while
-            }
-            EXPECT_GE(now, PLACE_MS);
+            EXPECT_EQ(poller.poll(2500), PLACE_MS - 2500); // never told: pressed at the bound
+            poller.poll(PLACE_MS);
+            EXPECT_EQ(fake_presses().size(), 1u);
         }
-        EXPECT_EQ(fake_presses().size(), 1u) << moves;
-        EXPECT_EQ(poller.output(), "Rolled: 53 \n") << moves;
+        EXPECT_EQ(poller.output(), "Rolled: 53 \n");
     }
 }
 
@@ -416,4 +410,91 @@ TEST(PollOnce, ADialogOfAProgramRunningAboveTheToolIsNotPressedAndSaidOnce) {
     fake.view.own_integrity = 0x3000; // the tool started as administrator too
     poller.poll(now += 1000);
     EXPECT_EQ(fake_presses(), std::vector<std::string>({"press 555 259"}));
+}
+
+TEST(PollOnce, ADialogThatTellsOfItsDrawingIsReadAgainWhenItDraws) {
+    fake = {};
+    Poller poller("53\n");
+    dialog_open(false);
+    const WindowView drawn = fake.view;
+    fake.view.drawing_told = true;
+    fake.view.pixels.assign(drawn.pixels.size(), 0xdcdad5); // nothing drawn yet
+    EXPECT_EQ(poller.poll(0), LOOK_MS);                     // its drawing wakes the loop
+    fake.view = drawn;
+    poller.poll(7);
+    EXPECT_EQ(fake_presses().size(), 1u);
+}
+
+TEST(PollOnce, ThePointerLeavesThePressedDialogAndComesBackOnceItHasGone) {
+    struct Case {
+        const char *what;
+        ScreenPoint user;   // where the user has the pointer
+        bool user_moves;    // while it is away
+        bool closes;        // the dialog closes after the press
+        const char *output; // the pointer's calls after the press
+    };
+    // The dialog's frame: (190, 120) to (700, 480) on a 1600 x 1200 screen.
+    const Case cases[] = {
+        {"outside the dialog: back at once", {50, 60}, false, true, ""},
+        {"on the dialog: off it, back once it has gone",
+         {400, 300},
+         false,
+         true,
+         "put back 400 300"},
+        {"moved by the user meanwhile: left alone", {400, 300}, true, true, ""},
+        {"on a dialog that stays open: back after a while",
+         {400, 300},
+         false,
+         false,
+         "put back 400 300"},
+    };
+    for (const Case &c : cases) {
+        fake = {};
+        Poller poller("53\n");
+        dialog_open(false);
+        fake.view.frame = {190, 120, 510, 360};
+        fake.pointer = c.user;
+        poller.poll(0);
+        ASSERT_EQ(fake_presses(), std::vector<std::string>{"press 555 259"}) << c.what;
+        const bool inside = c.user.x == 400;
+        // Off the dialog by the nearest way from its cell (555, 259): over its top edge.
+        EXPECT_EQ(fake.pointer.x, inside ? 555 : c.user.x) << c.what;
+        EXPECT_EQ(fake.pointer.y, inside ? 119 : c.user.y) << c.what;
+        fake.calls.clear();
+        poller.poll(5); // the dialog still there: the pointer stays off it
+        if (c.user_moves) {
+            fake.pointer = {900, 900};
+        }
+        if (c.closes) {
+            dialog_closed();
+            poller.poll(20);
+        } else {
+            poller.poll(AWAY_MS);
+        }
+        std::string calls;
+        for (const std::string &call : fake.calls) {
+            calls += call.rfind("put back", 0) == 0 ? call : "";
+        }
+        EXPECT_EQ(calls, c.output) << c.what;
+    }
+}
+
+TEST(PollOnce, ADialogThatTakesNoneOfThreePressesIsPressedNoMoreAndSaysWhyOnce) {
+    fake = {};
+    Poller poller("53 64\n");
+    dialog_open(false);
+    Millis now = 0;
+    while (now < 10 * TAKE_MS) {
+        now += poller.poll(now);
+    }
+    EXPECT_EQ(fake_presses().size(), std::size_t(MOST_PRESSES));
+    EXPECT_EQ(poller.output(), "Rolled: 53 \n"
+                               "Roll 53 again: the dialog did not take the click\n"
+                               "Roll 53 again: the dialog did not take the click\n"
+                               "Roll 53 waits: the dialog does not take the tool's clicks: is GNU "
+                               "Backgammon busy, run as administrator, or are the mouse buttons "
+                               "swapped?\n");
+    dialog_open(false, 2); // shown again: served as any new appearance
+    poller.poll(now);
+    EXPECT_EQ(fake_presses().size(), std::size_t(MOST_PRESSES) + 1);
 }
