@@ -64,7 +64,9 @@ enum class ClickOutcome {
 
 // Where the pointer goes once the button is released: back where the user had it when that lies
 // outside `leave` (the window's top-level window, frame and all), else to the first of `ways_off`
-// where it comes to rest outside `leave`, so that it never rests on a window that may be closing.
+// where it comes to rest outside `leave`, so that it never rests on a window that may be closing
+// (X11, where a program may ask the server what lies under the pointer as the window goes; on
+// Windows no such question can fail, and the pointer goes back at once).
 struct PointerPlan {
     ScreenRect leave{};
     DialogHandle top_level = 0; // the window whose place `leave` is

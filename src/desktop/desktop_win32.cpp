@@ -471,7 +471,7 @@ void view_window(DialogHandle handle, WindowView &view) {
 }
 
 ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint target,
-                          const PointerPlan &plan, PointerAfter &after) {
+                          const PointerPlan &, PointerAfter &after) {
     HWND window = reinterpret_cast<HWND>(handle);
     // The user's pointer, in the program's own space, the screen's pixels.
     POINT saved = {0, 0};
@@ -489,13 +489,10 @@ ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint 
     if (outcome != ClickOutcome::pressed) {
         return outcome;
     }
-    // Off the dialog when the user had the pointer on it, so that it does not rest on a window
-    // that may be closing; the loop puts it back once the dialog has gone.
-    POINT rest = saved;
-    if (contains(plan.leave, {saved.x, saved.y}) && !plan.ways_off.empty()) {
-        rest = {plan.ways_off.front().x, plan.ways_off.front().y};
-    }
-    after = {{saved.x, saved.y}, {rest.x, rest.y}, rest.x != saved.x || rest.y != saved.y};
+    // Back where the user had it at once: no program asks Windows what lies under the pointer
+    // of a window that may be going (that is X11's), so the plan's ways off are not needed here.
+    const POINT rest = saved;
+    after = {{saved.x, saved.y}, {rest.x, rest.y}, false};
     // The pointer there first, and its place read back: Windows puts a point that lies on no
     // monitor (in a gap between monitors of different sizes) on the nearest one, and a program
     // may hold the pointer in a rectangle (ClipCursor). Pressed only where aimed.

@@ -396,13 +396,14 @@ galaxy_record_replay)
     # dialog finds the game out of rolls.
     sed 's/$/\r/' "$(dirname "$0")/../unit/records/dialects/galaxy_resignation.mat" \
         >"$work/run/galaxy.mat"
+    # The display first: Wine's server, started by the first program, keeps the display it found.
+    start_desktop
     (cd "$work/run" && exec timeout 60 wine "$feeder" --check galaxy.mat </dev/null) |
         tr -d '\r' >"$work/check" || fail "--check found fault with the record: $(cat "$work/check")"
     [ "$(cat "$work/check")" = "Game 1: opening 21, lasse (player 0) starts; 8 rolls after it; lasse 0, balarau 0
 Game 2: opening 61, lasse (player 0) starts; 21 rolls after it; lasse 0, balarau 1
 Game 3: opening 64, lasse (player 0) starts; 33 rolls after it; lasse 2, balarau 1
 galaxy.mat: 3 games, 65 rolls, 3 point match: read whole" ] || fail "--check says: $(cat "$work/check")"
-    start_desktop
     start_standin close 'pointer' --appearances 10
     (cd "$work/run" && exec wine "$feeder" galaxy.mat >"$work/out") &
     feeder_pid=$!
