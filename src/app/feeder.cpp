@@ -447,46 +447,43 @@ void settle_pointer(Feeder &feeder, Millis (*clock)()) {
     }
 }
 
-int run_feeder(const CommandLine &command) {
-    const char *dice_file = command.dice_file.c_str();
-    std::variant<DiceSource, OpenFailure> opened = open_dice_source(dice_file);
-    if (const OpenFailure *failure = std::get_if<OpenFailure>(&opened)) {
-        std::printf("Can't open dice file\n%s: %s\n", printable(dice_file).c_str(),
-                    failure->reason.c_str());
-        const bool keys = console_has_keys();
-        std::printf("Looked in %s.%s\n", printable(folder_of(dice_file)).c_str(),
-                    keys ? " Press a key to end." : "");
-        std::fflush(stdout);
-        if (keys) {
-            wait_for_key();
-        }
-        return 1;
-    }
-    Feeder feeder;
-    feeder.source.dice = std::get<DiceSource>(opened);
-    feeder.source.once = command.once;
-    SourceSummary summary{0, 0};
-    if (const std::string bytes =
-            file_bytes(feeder.source.dice.stream, std::size_t{MAX_FILE_BYTES});
-        read_as_record(bytes)) {
-        feeder.source.replay = replay_of(dice_file, bytes, command.game);
-        if (!feeder.source.replay) {
-            return refuse_to_start();
-        }
-    } else if (command.game != 1) {
-        std::printf("%s is a dice file, not a match record: it has no game %d\n",
-                    printable(dice_file).c_str(), command.game);
-        return refuse_to_start();
-    } else {
-        summary = summarise(feeder.source.dice);
-        feeder.source.rolls = summary.rolls;
-    }
-    if (const char *error = open_desktop()) {
-        std::fputs(error, stdout);
-        return refuse_to_start();
-    }
-    say_start(feeder.source, dice_file, summary);
+namespace {
+
+// The dice file can't be opened: says where the tool looked, and waits for a key where there is
+// a console to press it on.
+int say_not_opened(const char *dice_file, const OpenFailure &failure) {
+    std::printf("Can't open dice file\n%s: %s\n", printable(dice_file).c_str(),
+                failure.reason.c_str());
+    const bool keys = console_has_keys();
+    std::printf("Looked in %s.%s\n", printable(folder_of(dice_file)).c_str(),
+                keys ? " Press a key to end." : "");
     std::fflush(stdout);
+    if (keys) {
+        wait_for_key();
+    }
+    return 1;
+}
+
+// What the open file holds, taken into the source: a match record's replay from the game asked
+// for, or the dice file's rolls counted; false after saying why it can't be fed.
+bool load_source(RollSource &source, const char *dice_file, int game, SourceSummary &summary) {
+    if (const std::string bytes = file_bytes(source.dice.stream, std::size_t{MAX_FILE_BYTES});
+        read_as_record(bytes)) {
+        source.replay = replay_of(dice_file, bytes, game);
+        return source.replay.has_value();
+    }
+    if (game != 1) {
+        std::printf("%s is a dice file, not a match record: it has no game %d\n",
+                    printable(dice_file).c_str(), game);
+        return false;
+    }
+    summary = summarise(source.dice);
+    source.rolls = summary.rolls;
+    return true;
+}
+
+// Polls until the tool is done or asked to end; the pointer goes back first either way.
+int feed(Feeder &feeder) {
     for (;;) {
         const Step step = poll_once(feeder, stdout, clock_ms());
         if (!step.go_on) {
@@ -502,4 +499,28 @@ int run_feeder(const CommandLine &command) {
             end_as_asked(asked);
         }
     }
+}
+
+} // namespace
+
+int run_feeder(const CommandLine &command) {
+    const char *dice_file = command.dice_file.c_str();
+    std::variant<DiceSource, OpenFailure> opened = open_dice_source(dice_file);
+    if (const OpenFailure *failure = std::get_if<OpenFailure>(&opened)) {
+        return say_not_opened(dice_file, *failure);
+    }
+    Feeder feeder;
+    feeder.source.dice = std::get<DiceSource>(opened);
+    feeder.source.once = command.once;
+    SourceSummary summary{0, 0};
+    if (!load_source(feeder.source, dice_file, command.game, summary)) {
+        return refuse_to_start();
+    }
+    if (const char *error = open_desktop()) {
+        std::fputs(error, stdout);
+        return refuse_to_start();
+    }
+    say_start(feeder.source, dice_file, summary);
+    std::fflush(stdout);
+    return feed(feeder);
 }

@@ -186,16 +186,9 @@ void mapped(Known &window) {
     }
 }
 
-void take_event(const xcb_generic_event_t *event) {
-    watch_event(event);
-    if (damage_event && (event->response_type & 0x7f) == *damage_event + XCB_DAMAGE_NOTIFY) {
-        // Drawn: news, and the damage cleared so that the next drawing is news again.
-        const auto *d = reinterpret_cast<const xcb_damage_notify_event_t *>(event);
-        xcb_damage_subtract(connection, d->damage, XCB_NONE, XCB_NONE);
-        news = true;
-        return;
-    }
-    switch (event->response_type & 0x7f) {
+// A window made, taken into a frame or given back to the root, mapped, unmapped or destroyed.
+void take_structure_event(std::uint8_t type, const xcb_generic_event_t *event) {
+    switch (type) {
     case XCB_CREATE_NOTIFY: {
         const auto *created = reinterpret_cast<const xcb_create_notify_event_t *>(event);
         if (created->parent == root) {
@@ -239,23 +232,38 @@ void take_event(const xcb_generic_event_t *event) {
         }
         break;
     }
-    case XCB_PROPERTY_NOTIFY: {
-        const auto *changed = reinterpret_cast<const xcb_property_notify_event_t *>(event);
-        if (changed->atom == atoms[NET_WM_STATE]) {
-            news = true; // focused by the window manager, perhaps: placed
-        } else if (changed->atom == XCB_ATOM_WM_NAME || changed->atom == atoms[NET_WM_NAME]) {
-            if (const auto at = known.find(changed->window); at != known.end()) {
-                at->second.title_stale = true;
-                news = true;
-            }
-        }
-        break;
-    }
-    case XCB_CONFIGURE_NOTIFY:
-        news = true; // moved, resized or restacked
-        break;
     default:
         break; // errors (a window gone before it could be followed) and the rest
+    }
+}
+
+// A property changed: a title, or the window manager's state of a window (focused, perhaps:
+// placed).
+void take_property_event(const xcb_property_notify_event_t *changed) {
+    if (changed->atom == atoms[NET_WM_STATE]) {
+        news = true;
+    } else if (changed->atom == XCB_ATOM_WM_NAME || changed->atom == atoms[NET_WM_NAME]) {
+        if (const auto at = known.find(changed->window); at != known.end()) {
+            at->second.title_stale = true;
+            news = true;
+        }
+    }
+}
+
+void take_event(const xcb_generic_event_t *event) {
+    watch_event(event);
+    const std::uint8_t type = event->response_type & 0x7f;
+    if (damage_event && type == *damage_event + XCB_DAMAGE_NOTIFY) {
+        // Drawn: news, and the damage cleared so that the next drawing is news again.
+        const auto *d = reinterpret_cast<const xcb_damage_notify_event_t *>(event);
+        xcb_damage_subtract(connection, d->damage, XCB_NONE, XCB_NONE);
+        news = true;
+    } else if (type == XCB_PROPERTY_NOTIFY) {
+        take_property_event(reinterpret_cast<const xcb_property_notify_event_t *>(event));
+    } else if (type == XCB_CONFIGURE_NOTIFY) {
+        news = true; // moved, resized or restacked
+    } else {
+        take_structure_event(type, event);
     }
 }
 
@@ -683,6 +691,61 @@ std::vector<ScreenRect> windows_above(xcb_window_t top, const std::vector<xcb_wi
     return above;
 }
 
+// The part of a client area on the screen, in the area's own pixels: [left, right) x [top,
+// bottom).
+struct Visible {
+    std::int32_t left;
+    std::int32_t top;
+    std::int32_t right;
+    std::int32_t bottom;
+};
+
+Visible visible_part(const WindowView &view) {
+    const ClientArea &area = view.area;
+    return {std::max(0, -area.origin.x), std::max(0, -area.origin.y),
+            std::min(area.width, view.screen.width - area.origin.x),
+            std::min(area.height, view.screen.height - area.origin.y)};
+}
+
+// The top-level window that holds `window`, its frame's place, and the windows in view above it
+// among the root's children (`stack`), into `view`.
+void view_frame(xcb_window_t window, const xcb_query_tree_reply_t *stack, WindowView &view) {
+    const xcb_window_t top_level = top_level_of(window);
+    const xcb_get_geometry_cookie_t frame_asked = xcb_get_geometry(connection, top_level);
+    view.above = windows_above(top_level, children_of(stack));
+    if (const Reply<xcb_get_geometry_reply_t> frame = reply(xcb_get_geometry_reply, frame_asked)) {
+        // A child of the root: its place is on the screen.
+        const std::int32_t border = 2 * frame->border_width;
+        view.frame = {frame->x, frame->y, frame->width + border, frame->height + border};
+        view.framed = top_level != window;
+    }
+    view.top_level = top_level;
+}
+
+// The picture asked for (none when no part is on the screen) into view.pixels, what it does not
+// cover unread; false when the window has gone since its place was read (its picture then can't
+// be had: that is a window gone, not one whose pixels can't be read).
+bool take_picture(xcb_window_t window, const std::optional<ImageAsked> &asked, Visible part,
+                  WindowView &view) {
+    if (!asked) {
+        view.pixels.clear();
+        return true;
+    }
+    const ClientArea &area = view.area;
+    const std::size_t size = std::size_t(area.width) * std::size_t(area.height);
+    if (part.left == 0 && part.top == 0 && part.right == area.width && part.bottom == area.height) {
+        view.pixels.resize(size);
+    } else {
+        view.pixels.assign(size, UNREAD_PIXEL);
+    }
+    if (!take_image(*asked, part.right - part.left, part.bottom - part.top, view.pixels, area.width,
+                    part.left, part.top)) {
+        view.pixels.clear();
+        return viewable(window);
+    }
+    return true;
+}
+
 // ---- Drawing and placing ----
 
 // DAMAGE, when the server offers it: its version agreed, and its first event code.
@@ -1004,68 +1067,30 @@ void view_window(DialogHandle handle, WindowView &view) {
     // as the last one overwrites it without clearing it first.
     view.state = WindowView::State::gone;
     view.above.clear();
-    if (lost()) {
-        view.state = WindowView::State::lost;
-        view.pixels.clear();
-        return;
-    }
-    if (!origin || !geometry) {
+    if (lost() || !origin || !geometry) {
+        view.state = lost() ? WindowView::State::lost : WindowView::State::gone;
         view.pixels.clear();
         return;
     }
     view.area = {{origin->dst_x, origin->dst_y}, geometry->width, geometry->height};
     view.screen = {0, 0, screen_width, screen_height};
     view.composes = owner && owner->owner != XCB_NONE;
-
     // Only the part on the screen can be read (GetImage of any other fails); the rest stays
-    // unread. The windows above are asked for while the picture is on its way.
-    const ClientArea &area = view.area;
-    const std::int32_t left = std::max(0, -area.origin.x);
-    const std::int32_t top = std::max(0, -area.origin.y);
-    const std::int32_t right = std::min(area.width, view.screen.width - area.origin.x);
-    const std::int32_t bottom = std::min(area.height, view.screen.height - area.origin.y);
+    // unread. The frame and the windows above are asked for while the picture is on its way.
+    const Visible part = visible_part(view);
     std::optional<ImageAsked> image_asked;
-    if (right > left && bottom > top) {
-        image_asked = ask_image(window, left, top, right - left, bottom - top);
+    if (part.right > part.left && part.bottom > part.top) {
+        image_asked =
+            ask_image(window, part.left, part.top, part.right - part.left, part.bottom - part.top);
     }
-    const xcb_window_t top_level = top_level_of(window);
-    const xcb_get_geometry_cookie_t frame_asked = xcb_get_geometry(connection, top_level);
-    view.above = windows_above(top_level, children_of(stack.get()));
-    if (const Reply<xcb_get_geometry_reply_t> frame = reply(xcb_get_geometry_reply, frame_asked)) {
-        // A child of the root: its place is on the screen.
-        const std::int32_t border = 2 * frame->border_width;
-        view.frame = {frame->x, frame->y, frame->width + border, frame->height + border};
-        view.framed = top_level != window;
-    }
-    view.top_level = top_level;
+    view_frame(window, stack.get(), view);
     view.placed = placed(view, focus);
     view.drawing_told = drawn.count(window) != 0;
-    if (!image_asked) {
-        view.pixels.clear();
-    } else {
-        // What the picture does not cover (off the screen) stays unread.
-        const std::size_t size = std::size_t(area.width) * std::size_t(area.height);
-        if (left == 0 && top == 0 && right == area.width && bottom == area.height) {
-            view.pixels.resize(size);
-        } else {
-            view.pixels.assign(size, UNREAD_PIXEL);
-        }
-        if (!take_image(*image_asked, right - left, bottom - top, view.pixels, area.width, left,
-                        top)) {
-            view.pixels.clear();
-            // The window may have been hidden or destroyed since its place was read (its picture
-            // then can't be had): that is a window gone, not one whose pixels can't be read.
-            if (!viewable(window)) {
-                view.state = lost() ? WindowView::State::lost : WindowView::State::gone;
-                return;
-            }
-        }
-    }
-    if (lost()) {
+    if (take_picture(window, image_asked, part, view) && !lost()) {
+        view.state = WindowView::State::shown;
+    } else if (lost()) {
         view.state = WindowView::State::lost;
-        return;
     }
-    view.state = WindowView::State::shown;
 }
 
 ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint target,
