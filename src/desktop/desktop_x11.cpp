@@ -3,12 +3,12 @@
 // property events), so a lookup asks the server nothing per window, and a new dialog wakes the
 // tool at once. A window's client area and pixels (through MIT-SHM where the server offers it,
 // converted by its visual's masks), the windows stacked above it, and one click, checked and
-// made under a server grab where the server holds one (Xwayland does not: there the order of the
-// server's news and the click's requests tells whether the window moved between the checks and
-// the press). A window's drawing is followed through DAMAGE once it is found. Every request of a
-// step goes out before the first of its replies is awaited; each error is taken where its request
-// is made (a window can go at any moment, between any two requests), and a broken connection is
-// reported to the caller as lost.
+// made under a server grab, and watched: where the server does not hold the grab (Xwayland), the
+// order of the server's news and the click's requests tells whether the window moved between the
+// checks and the press. A window's drawing is followed through DAMAGE once it is found. Every
+// request of a step goes out before the first of its replies is awaited; each error is taken where
+// its request is made (a window can go at any moment, between any two requests), and a broken
+// connection is reported to the caller as lost.
 #include "desktop/desktop.h"
 
 #include "desktop/ending_posix.h"
@@ -56,9 +56,6 @@ xcb_window_t root = XCB_NONE;
 // the resolution changes; followed from the root's ConfigureNotify.
 std::int32_t screen_width = 0;
 std::int32_t screen_height = 0;
-// Whether the server is Xwayland, which carries out no client's GrabServer but its window
-// manager's.
-bool xwayland = false;
 // DAMAGE's first event code, when the server offers the extension.
 std::optional<std::uint8_t> damage_event;
 
@@ -898,7 +895,7 @@ ClickOutcome leave_pointer(const PointerPlan &plan, PointerAfter &after) {
     bool first = true;
     for (const ScreenPoint &way : tries) {
         fake(XCB_MOTION_NOTIFY, 0, way);
-        if (first && !xwayland) {
+        if (first) {
             xcb_ungrab_server(connection);
         }
         first = false;
@@ -914,7 +911,7 @@ ClickOutcome leave_pointer(const PointerPlan &plan, PointerAfter &after) {
     }
     // No way off: where the user had it, as before.
     fake(XCB_MOTION_NOTIFY, 0, after.user);
-    if (first && !xwayland) {
+    if (first) {
         xcb_ungrab_server(connection);
     }
     xcb_flush(connection);
@@ -940,18 +937,12 @@ const char *open_desktop() {
     xcb_prefetch_extension_data(connection, &xcb_test_id);
     xcb_prefetch_extension_data(connection, &xcb_shm_id);
     xcb_prefetch_extension_data(connection, &xcb_damage_id);
-    const xcb_query_extension_cookie_t xwayland_asked =
-        xcb_query_extension(connection, 8, "XWAYLAND");
     const xcb_query_extension_reply_t *xtest = xcb_get_extension_data(connection, &xcb_test_id);
     if (xtest == nullptr || !xtest->present) {
         return "X server has no XTEST extension\n";
     }
     const xcb_query_extension_reply_t *shm = xcb_get_extension_data(connection, &xcb_shm_id);
     shared.offered = shm != nullptr && shm->present;
-    if (const Reply<xcb_query_extension_reply_t> x =
-            reply(xcb_query_extension_reply, xwayland_asked)) {
-        xwayland = x->present != 0;
-    }
     follow_drawing_offered();
     screen = xcb_aux_get_screen(connection, screen_number);
     root = screen->root;
@@ -1098,10 +1089,11 @@ ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint 
     const auto window = static_cast<xcb_window_t>(handle);
     // Where the server carries out a client's grab, no other client's request is carried out
     // until the ungrab: the dialog can't move, close or be covered between the checks and the
-    // press. Held for these few requests only.
-    if (!xwayland) {
-        xcb_grab_server(connection);
-    }
+    // press. Held for these few requests only. Xwayland carries out none but its window
+    // manager's: there the watch over the server's news between the checks and the press tells
+    // what the grab would have kept out; it watches on every server, so whether the grab holds
+    // need not be known.
+    xcb_grab_server(connection);
     const xcb_translate_coordinates_cookie_t origin_asked =
         xcb_translate_coordinates(connection, window, root, 0, 0);
     const xcb_get_geometry_cookie_t geometry_asked = xcb_get_geometry(connection, window);
@@ -1126,9 +1118,7 @@ ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint 
         physical_button(reply(xcb_get_pointer_mapping_reply, mapping_asked).get(), PRIMARY_BUTTON);
     const auto ungrab = [](ClickOutcome outcome) {
         watch.on = false;
-        if (!xwayland) {
-            xcb_ungrab_server(connection);
-        }
+        xcb_ungrab_server(connection);
         xcb_flush(connection);
         return lost() ? ClickOutcome::lost : outcome;
     };
