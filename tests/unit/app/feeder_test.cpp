@@ -498,3 +498,20 @@ TEST(PollOnce, ADialogThatTakesNoneOfThreePressesIsPressedNoMoreAndSaysWhyOnce) 
     poller.poll(now);
     EXPECT_EQ(fake_presses().size(), std::size_t(MOST_PRESSES) + 1);
 }
+
+TEST(PollOnce, APressTheDialogMovedUnderIsSaidNeverSilently) {
+    fake = {};
+    Poller poller("53 64\n");
+    dialog_open(false);
+    fake.outcome = ClickOutcome::pressed_unsure; // moved between the click's checks and its press
+    poller.poll(0);
+    EXPECT_EQ(poller.output(), "Rolled: 53 \nRoll 53 may have gone in elsewhere: the dialog moved "
+                               "as it was pressed; check GNU Backgammon's move list\n");
+    dialog_closed(); // it closed: a roll went in, and the file goes on
+    poller.poll(50);
+    dialog_open(false, 2);
+    fake.outcome = ClickOutcome::pressed;
+    poller.poll(100);
+    EXPECT_EQ(fake_presses().size(), 2u);
+    EXPECT_NE(poller.output().find("Rolled: 64 \n"), std::string::npos);
+}
