@@ -68,6 +68,17 @@ wait_for() {
     done
 }
 
+# wait_for_quietly FILE PATTERN COUNT SECONDS: as wait_for, but status 1 when the lines have not
+# come in SECONDS (at least that long, to the millisecond), for a case that shows something does
+# not happen in a span it would happen in.
+wait_for_quietly() {
+    local deadline=$(($(date +%s%3N) + $4 * 1000)) count
+    while count=$(grep -c -- "$2" "$1" 2>/dev/null || true); [ "${count:-0}" -lt "$3" ]; do
+        [ "$(date +%s%3N)" -lt $deadline ] || return 1
+        sleep 0.05
+    done
+}
+
 # The sourcing script sets standin and feeder; launcher runs them (empty, or wine).
 launcher=()
 

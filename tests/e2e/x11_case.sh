@@ -83,6 +83,39 @@ dialog_that_ignores_its_first_click)
         'Roll 53 again: the dialog did not take the click' 'Rolled: 64 ' \
         'End of dice file: every roll has gone in'
     ;;
+dialog_that_never_takes_a_click)
+    # A dialog that takes none of its clicks (a busy program, a right click where a left one was
+    # meant): three presses of the same roll, one line that says why, then no more presses.
+    start_x
+    start_standin stay mapped
+    start_feeder '53 64'
+    wait_for "$work/out" '^Roll 53 waits: the dialog does not take' 1 "$patience"
+    # Another press would come within a second (TAKE_MS) of the line: none in twice that.
+    ! wait_for_quietly "$work/clicks" '^press' 4 2 || fail "a fourth press came"
+    stop_feeder
+    expect_lines 'Rolled: 53 ' 'Roll 53 again: the dialog did not take the click' \
+        'Roll 53 again: the dialog did not take the click' \
+        "Roll 53 waits: the dialog does not take the tool's clicks: is GNU Backgammon busy, run as administrator, or are the mouse buttons swapped?"
+    expect_cells '5 3\n5 3\n5 3'
+    ;;
+ending_puts_the_pointer_back)
+    # The user's pointer on the dialog: after the press it rests off the dialog, and the tool
+    # ended (SIGTERM) while the dialog stays open puts it back before it ends, as the signal ends
+    # a program.
+    start_x
+    "$pointer" 300 300
+    start_standin stay mapped
+    start_feeder '53'
+    wait_for "$work/clicks" '^pointer' 1 "$patience"
+    away=$(awk '$1 == "pointer" { print $2, $3 }' "$work/clicks")
+    [ "$away" != "300 300" ] || fail "the pointer rested on the dialog after the press"
+    kill -TERM "$feeder_pid"
+    status=0
+    wait "$feeder_pid" || status=$?
+    [ "$status" = 143 ] || fail "dicefeeder ended with status $status, not as SIGTERM ends it"
+    [ "$("$pointer")" = "300 300" ] || fail "the pointer is at $("$pointer"), not put back"
+    echo "off the dialog at $away, back at 300 300 at the end"
+    ;;
 served_at_once)
     # Served in milliseconds, not at the next second.
     start_x
