@@ -91,6 +91,9 @@ int main(int argc, char **argv) {
             }
         }
         wait_for_news(1000);
+        if (const int asked = ending_asked()) {
+            end_as_asked(asked);
+        }
     }
     return 0;
 }
