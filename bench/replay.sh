@@ -8,6 +8,7 @@
 # mapping to the feeder's press: with the real gnubg (bench/dialog_watch watching the display),
 # under weston with Xwayland too, and with the stand-in dialog. Prints Markdown tables.
 #   bash bench/replay.sh
+# BARE_ONLY=1: only the feeder against the bare clicker, without animation.
 # FEEDER names another dicefeeder to measure; BUILD_DIR a build folder to build the helpers in
 # (default build-bench; one already configured is used as it is). Takes about 6 minutes.
 set -euo pipefail
@@ -244,20 +245,6 @@ standin_latency() {
              END { printf "%d | %d | %d | %d", NR, v[1], v[int((NR + 1) / 2)], v[NR] }')
 }
 
-declare -A took failed
-for animation in none default; do
-    for dice in own manual; do
-        match "$dice" "$animation" xvfb
-    done
-done
-match bare none xvfb
-same_bare=$(compare "$work/own_none_xvfb.sgf" "$work/bare_none_xvfb.sgf")
-match manual none weston
-same_none=$(compare "$work/own_none_xvfb.sgf" "$work/manual_none_xvfb.sgf")
-same_default=$(compare "$work/own_default_xvfb.sgf" "$work/manual_default_xvfb.sgf")
-same_weston=$(compare "$work/own_none_xvfb.sgf" "$work/manual_none_weston.sgf")
-standin_latency 100
-
 # seconds NAME: the match's wall time in seconds, or why it has none.
 seconds() {
     if [ -n "${failed[$1]:-}" ]; then
@@ -271,6 +258,29 @@ ratio() {
     [ -n "${took[$1]:-}" ] && [ -n "${took[$2]:-}" ] || return 0
     awk -v a="${took[$1]}" -v b="${took[$2]}" 'BEGIN { printf "%.2fx", a / b }'
 }
+declare -A took failed
+if [ -n "${BARE_ONLY:-}" ]; then
+    # The feeder against the bare clicker alone, without animation: one line.
+    match manual none xvfb
+    match bare none xvfb
+    echo "bare $(seconds bare_none_xvfb) s, feeder $(seconds manual_none_xvfb) s:" \
+        "$(ratio manual_none_xvfb bare_none_xvfb); the records: $(compare \
+        "$work/bare_none_xvfb.sgf" "$work/manual_none_xvfb.sgf")"
+    exit 0
+fi
+for animation in none default; do
+    for dice in own manual; do
+        match "$dice" "$animation" xvfb
+    done
+done
+match bare none xvfb
+same_bare=$(compare "$work/own_none_xvfb.sgf" "$work/bare_none_xvfb.sgf")
+match manual none weston
+same_none=$(compare "$work/own_none_xvfb.sgf" "$work/manual_none_xvfb.sgf")
+same_default=$(compare "$work/own_default_xvfb.sgf" "$work/manual_default_xvfb.sgf")
+same_weston=$(compare "$work/own_none_xvfb.sgf" "$work/manual_none_weston.sgf")
+standin_latency 100
+
 # paragraph TEXT...: the words as one paragraph, lines of 100 columns at the most.
 paragraph() {
     echo "$*" | fmt -w 100
