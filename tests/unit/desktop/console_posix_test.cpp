@@ -36,14 +36,23 @@ bool same_mode(const termios &a, const termios &b) {
     return a.c_lflag == b.c_lflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
 }
 
+// A pseudo-terminal of the test's own: its master side, and the name of the side a child takes
+// as its controlling terminal.
+bool open_terminal(int &master, std::string &slave_name) {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        return false;
+    }
+    slave_name = ptsname(master);
+    return true;
+}
+
 } // namespace
 
 TEST(WaitForKey, TakesCtrlCAsTheKeyFromTheTerminalAndRestoresItsMode) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const std::string slave_name = ptsname(master);
+    int master = -1;
+    std::string slave_name;
+    ASSERT_TRUE(open_terminal(master, slave_name));
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -89,11 +98,9 @@ TEST(WaitForKey, ReturnsAtOnceWithoutATerminal) {
 // a shell with job control makes for "dicefeeder &") has no key to wait for: it neither reads
 // the terminal nor sets its mode, either of which would have the terminal stop it.
 TEST(WaitForKey, ReturnsAtOnceInTheBackgroundOfItsTerminal) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const std::string slave_name = ptsname(master);
+    int master = -1;
+    std::string slave_name;
+    ASSERT_TRUE(open_terminal(master, slave_name));
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
