@@ -491,8 +491,7 @@ ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint 
     }
     // Back where the user had it at once: no program asks Windows what lies under the pointer
     // of a window that may be going (that is X11's), so the plan's ways off are not needed here.
-    const POINT rest = saved;
-    after = {{saved.x, saved.y}, {rest.x, rest.y}, false};
+    after = {{saved.x, saved.y}, {saved.x, saved.y}, false};
     // The pointer there first, and its place read back: Windows puts a point that lies on no
     // monitor (in a gap between monitors of different sizes) on the nearest one, and a program
     // may hold the pointer in a rectangle (ClipCursor). Pressed only where aimed.
@@ -515,15 +514,15 @@ ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint 
     }
     click[0].mi.dwFlags = buttons.down;
     click[1].mi.dwFlags = buttons.up;
-    set_absolute_move(click[2], rest);
+    set_absolute_move(click[2], saved);
     if (SendInput(3, click, sizeof(INPUT)) != 3) {
         put_pointer(saved);
         return ClickOutcome::stuck;
     }
-    last_click = {true, rest, saved};
+    last_click = {true, at, saved};
     // The input is carried out after SendInput returns: the pointer is back once it has been,
     // which the next click's saving of the pointer must find.
-    pointer_comes_to(rest);
+    pointer_comes_to(saved);
     return ClickOutcome::pressed;
 }
 

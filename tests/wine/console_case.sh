@@ -15,6 +15,10 @@ export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
 
 source "$(dirname "$0")/../e2e/lib.sh"
 launcher=(wine)
+# Wine names the machine's files in its locale's character set: a UTF-8 one, whatever the
+# environment the tests start in has (none at all, under CI), so that a folder named in any
+# language can be reached.
+export LC_ALL=C.UTF-8
 
 trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
 

@@ -17,6 +17,10 @@ export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
 
 source "$(dirname "$0")/../e2e/lib.sh"
 launcher=(wine)
+# Wine names the machine's files in its locale's character set: a UTF-8 one, whatever the
+# environment the tests start in has (none at all, under CI), so that a folder named in any
+# language can be reached.
+export LC_ALL=C.UTF-8
 eol='\r\n' # a Windows console program's text-mode output
 patience=30
 
