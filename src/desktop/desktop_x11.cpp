@@ -804,18 +804,22 @@ Focus take_focus(const PlacingAsked &asked) {
             holds_atom(state.get(), atoms[NET_WM_STATE_FOCUSED])};
 }
 
-// Whether the window manager has done placing the window, as far as the server tells: its frame
-// holds the whole window (kwin maps a new frame at 1 x 1 and sizes it a moment later); where the
-// window manager marks the window it focuses, the window is marked so (sway moves a new dialog a
-// little as it focuses it; mutter places it before mapping it); elsewhere, its frame has left the
-// screen's corner, where weston maps every new frame and moves it a moment later. Weston tells an
-// X client nothing more: a frame it leaves in the corner for good is pressed at the loop's bound
-// (PLACE_MS), and a move between the click's checks and its press is caught by the click itself.
+// Whether the window manager has done placing the window, as far as the server tells. In a frame
+// of its own: once the frame holds the whole window (kwin maps a new frame at 1 x 1 and sizes it a
+// moment later) and has left the screen's corner, where weston maps every new frame and moves it
+// a moment later (mutter and GNOME Shell place the frame before mapping it). Without a frame: at
+// once, or, where the window manager marks the window it focuses, once it is marked so (sway
+// moves a new dialog a few pixels as it focuses it). Weston tells an X client no more than its
+// move: a frame it leaves in the corner for good is pressed at the loop's bound (PLACE_MS), and a
+// move between the click's checks and its press is caught by the click itself.
 bool placed(const WindowView &view, Focus focus) {
-    const bool held = view.frame.width >= view.area.width && view.frame.height >= view.area.height;
-    const bool in_corner =
-        view.framed && view.frame.x == view.screen.x && view.frame.y == view.screen.y;
-    return held && (focus.marked ? focus.on_window : !in_corner);
+    if (view.framed) {
+        const bool held =
+            view.frame.width >= view.area.width && view.frame.height >= view.area.height;
+        const bool in_corner = view.frame.x == view.screen.x && view.frame.y == view.screen.y;
+        return held && !in_corner;
+    }
+    return !focus.marked || focus.on_window;
 }
 
 // ---- The click ----
