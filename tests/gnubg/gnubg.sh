@@ -237,6 +237,24 @@ expected_plays() {
     done
 }
 
+# printed_for NUMBER...: the roll lines the feeder prints for these numbers of the dice file,
+# the first entered as the opening roll (as written), the others as later rolls (larger die
+# first), one "53" a line.
+printed_for() {
+    local number
+    echo "$1"
+    shift
+    for number in "$@"; do
+        if [ "${number:0:1}" -lt "${number:1:1}" ]; then number=${number:1:1}${number:0:1}; fi
+        echo "$number"
+    done
+}
+
+# printed_rolls: what the feeder has printed, one "53" a line.
+printed_rolls() {
+    sed -n 's/^Rolled: \([1-6][1-6]\) $/\1/p' "$work/out"
+}
+
 # plays_differ EXPECTED RECORDED: for two lists of plays as saved_record gives them, nothing when
 # they are the same; else one line on the first play of EXPECTED, the file's roll of that number,
 # that gnubg did not record as such: what gnubg recorded in its place, and whether the roll was
