@@ -14,8 +14,17 @@
 //                         late: the dialog may have gone from the server by then)
 //   release T X Y B [...] and released
 // The presses come through the RECORD extension, on a connection of their own; the windows from
-// SubstructureNotify on the root window. Runs until it is killed (SIGTERM): every line is written
-// out at once, so nothing is lost.
+// SubstructureNotify on the root window. Further lines stamped with the X server's own time
+// (milliseconds, as the server's timestamps count them), which RECORD gives each event as the
+// server sends it:
+//   server_mapped ST ID   the server told the dialog's client that its window ID is mapped (the
+//                         MapNotify of the window itself, delivered to the client that asked for
+//                         its structure's events): under a window manager, once the manager has
+//                         mapped it in its frame
+//   server_unmapped ST ID and that it is unmapped
+//   server_press ST X Y B button B was pressed at screen point X Y (the device event, from a
+//                         person or XTEST)
+// Runs until it is killed (SIGTERM): every line is written out at once, so nothing is lost.
 //   dialog_watch LOG
 #include "clock.h"
 
@@ -112,6 +121,11 @@ struct Watch {
     // holds each; and the top-level window of the last one mapped (None when it has gone).
     std::map<Window, Shown> dialogs;
     Window last = None;
+    // Whether each window whose own MapNotify was recorded is the dialog (asked once a window),
+    // and the dialogs mapped now by those notices: a notice delivered to several clients counts
+    // once.
+    std::map<Window, bool> titled;
+    std::map<Window, bool> mapped;
 };
 
 // An error from a window that went between the event and the question about it: ignored.
@@ -179,11 +193,51 @@ void on_window_event(Watch &watch, const XEvent &event) {
     std::fflush(watch.log);
 }
 
+// Whether WINDOW is the dialog, asked of the server the first time only.
+bool known_dialog(Watch &watch, Window window) {
+    const auto found = watch.titled.find(window);
+    if (found != watch.titled.end()) {
+        return found->second;
+    }
+    return watch.titled[window] = is_dialog(watch.display, window);
+}
+
+// A recorded MapNotify or UnmapNotify (an xEvent): a server_mapped or server_unmapped line when
+// it is the dialog's own, told to a client that selected its structure's events (the event's
+// window and the window it tells of are the same), and changes what was known.
+void on_recorded_map(Watch &watch, const unsigned char *event, int type, unsigned long at) {
+    // Both notices hold the window whose events were asked for at 4, the window at 8.
+    std::uint32_t to, window;
+    std::memcpy(&to, event + 4, sizeof to);
+    std::memcpy(&window, event + 8, sizeof window);
+    if (to != window || !known_dialog(watch, window)) {
+        return;
+    }
+    const bool now_mapped = type == MapNotify;
+    bool &was = watch.mapped[window];
+    if (was == now_mapped) {
+        return;
+    }
+    was = now_mapped;
+    std::fprintf(watch.log, "%s %lu %lu\n", now_mapped ? "server_mapped" : "server_unmapped", at,
+                 static_cast<unsigned long>(window));
+    std::fflush(watch.log);
+}
+
 void on_recorded(XPointer closure, XRecordInterceptData *data) {
     auto &watch = *reinterpret_cast<Watch *>(closure);
     if (data->category == XRecordFromServer && data->data_len * 4 >= sizeof(xEvent)) {
         const unsigned char *event = data->data;
         const int type = event[0] & 0x7f;
+        if (type == MapNotify || type == UnmapNotify) {
+            on_recorded_map(watch, event, type, data->server_time);
+        } else if (type == ButtonPress && !(event[0] & 0x80)) {
+            std::int16_t x, y;
+            std::memcpy(&x, event + ROOT_X_OFFSET, sizeof x);
+            std::memcpy(&y, event + ROOT_Y_OFFSET, sizeof y);
+            std::fprintf(watch.log, "server_press %lu %d %d %d\n", data->server_time, x, y,
+                         event[1]);
+        }
         if (type == ButtonPress || type == ButtonRelease) {
             const double at = now_ms();
             std::int16_t x, y;
@@ -229,10 +283,14 @@ int main(int argc, char **argv) {
     XRecordRange *range = XRecordAllocRange();
     range->device_events.first = ButtonPress;
     range->device_events.last = ButtonRelease;
+    // UnmapNotify and MapNotify are next to each other: the dialog's own, as delivered to clients.
+    range->delivered_events.first = UnmapNotify;
+    range->delivered_events.last = MapNotify;
     XRecordClientSpec clients = XRecordAllClients;
-    const XRecordContext context = XRecordCreateContext(display, 0, &clients, 1, &range, 1);
+    const XRecordContext context =
+        XRecordCreateContext(display, XRecordFromServerTime, &clients, 1, &range, 1);
     XSync(display, False);
-    Watch watch{display, log, {}};
+    Watch watch{display, log, {}, None, {}, {}};
     if (context == 0 || !XRecordEnableContextAsync(recording, context, on_recorded,
                                                    reinterpret_cast<XPointer>(&watch))) {
         std::fprintf(stderr, "dialog_watch: can't record the pointer's buttons\n");
