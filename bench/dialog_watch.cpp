@@ -21,6 +21,8 @@
 //                         MapNotify of the window itself, delivered to the client that asked for
 //                         its structure's events): under a window manager, once the manager has
 //                         mapped it in its frame
+//                         (... ID late: its title was read only at the next press, not at the
+//                         notice, where it was not yet the dialog's)
 //   server_unmapped ST ID and that it is unmapped
 //   server_press ST X Y B button B was pressed at screen point X Y (the device event, from a
 //                         person or XTEST)
@@ -121,11 +123,12 @@ struct Watch {
     // holds each; and the top-level window of the last one mapped (None when it has gone).
     std::map<Window, Shown> dialogs;
     Window last = None;
-    // Whether each window whose own MapNotify was recorded is the dialog (asked once a window),
-    // and the dialogs mapped now by those notices: a notice delivered to several clients counts
-    // once.
+    // The windows known to be the dialog by their title, and the dialogs mapped now by their
+    // own notices (a notice delivered to several clients counts once); the windows mapped whose
+    // title was not the dialog's at the notice, with its time, asked again at the next press.
     std::map<Window, bool> titled;
     std::map<Window, bool> mapped;
+    std::map<Window, unsigned long> pending;
 };
 
 // An error from a window that went between the event and the question about it: ignored.
@@ -193,13 +196,24 @@ void on_window_event(Watch &watch, const XEvent &event) {
     std::fflush(watch.log);
 }
 
-// Whether WINDOW is the dialog, asked of the server the first time only.
+// Whether WINDOW is the dialog, asked of the server until it is.
 bool known_dialog(Watch &watch, Window window) {
-    const auto found = watch.titled.find(window);
-    if (found != watch.titled.end()) {
-        return found->second;
+    if (watch.titled.count(window) == 0 && is_dialog(watch.display, window)) {
+        watch.titled[window] = true;
     }
-    return watch.titled[window] = is_dialog(watch.display, window);
+    return watch.titled.count(window) != 0;
+}
+
+// The mapped windows that were not the dialog at their notice, asked again (at a press): a
+// server_mapped line, marked late, for each that is it now.
+void settle_pending(Watch &watch) {
+    for (const auto &[window, at] : watch.pending) {
+        if (known_dialog(watch, window) && !watch.mapped[window]) {
+            watch.mapped[window] = true;
+            std::fprintf(watch.log, "server_mapped %lu %lu late\n", at, window);
+        }
+    }
+    watch.pending.clear();
 }
 
 // A recorded MapNotify or UnmapNotify (an xEvent): a server_mapped or server_unmapped line when
@@ -210,10 +224,18 @@ void on_recorded_map(Watch &watch, const unsigned char *event, int type, unsigne
     std::uint32_t to, window;
     std::memcpy(&to, event + 4, sizeof to);
     std::memcpy(&window, event + 8, sizeof window);
-    if (to != window || !known_dialog(watch, window)) {
+    const bool now_mapped = type == MapNotify;
+    if (to != window) {
         return;
     }
-    const bool now_mapped = type == MapNotify;
+    if (!known_dialog(watch, window)) {
+        if (now_mapped) {
+            watch.pending[window] = at;
+        } else {
+            watch.pending.erase(window);
+        }
+        return;
+    }
     bool &was = watch.mapped[window];
     if (was == now_mapped) {
         return;
@@ -232,6 +254,7 @@ void on_recorded(XPointer closure, XRecordInterceptData *data) {
         if (type == MapNotify || type == UnmapNotify) {
             on_recorded_map(watch, event, type, data->server_time);
         } else if (type == ButtonPress && !(event[0] & 0x80)) {
+            settle_pending(watch);
             std::int16_t x, y;
             std::memcpy(&x, event + ROOT_X_OFFSET, sizeof x);
             std::memcpy(&y, event + ROOT_Y_OFFSET, sizeof y);
@@ -290,7 +313,7 @@ int main(int argc, char **argv) {
     const XRecordContext context =
         XRecordCreateContext(display, XRecordFromServerTime, &clients, 1, &range, 1);
     XSync(display, False);
-    Watch watch{display, log, {}, None, {}, {}};
+    Watch watch{display, log, {}, None, {}, {}, {}};
     if (context == 0 || !XRecordEnableContextAsync(recording, context, on_recorded,
                                                    reinterpret_cast<XPointer>(&watch))) {
         std::fprintf(stderr, "dialog_watch: can't record the pointer's buttons\n");
