@@ -63,7 +63,8 @@ gnubg_last_words() {
     local text
     text=$(sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g; s/\r//g' "$work/gnubg.log" | grep -v '^ *$')
     { grep -E "error was|Details:" <<<"$text" || tail -n 3 <<<"$text"; } | tr -s ' \n' ' '
-    if grep -q 'request_code 38 ' <<<"$text" && [ -d "$work/xdg" ]; then
+    if grep -q 'request_code 38 ' <<<"$text" &&
+        grep -q 'Command line: weston ' "$work/compositor.log" 2>/dev/null; then
         echo "(the dice dialog clicked before weston moved it to its place?)"
     fi
 }
