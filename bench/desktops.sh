@@ -86,6 +86,17 @@ start_watch() {
     wait_for "$run_dir/watch.log" '^watching' 1 10
 }
 
+# presses_told SECONDS: until dialog_watch has logged as many presses as the feeder printed
+# rolls (RECORD's data reach it a moment late), or SECONDS have passed.
+presses_told() {
+    local deadline=$((SECONDS + $1)) printed
+    printed=$(grep -c '^Rolled: ' "$work/out" || true)
+    until [ "$(grep -c '^server_press' "$run_dir/watch.log" || true)" -ge "$printed" ]; do
+        [ $SECONDS -lt "$deadline" ] || return 0
+        sleep 0.05
+    done
+}
+
 # stop_process PID: PID ended (SIGTERM), and waited for.
 stop_process() {
     kill "$1" 2>/dev/null || true
@@ -153,7 +164,9 @@ one_run() {
     hogs_from=${#pids[@]}
     [ "$busy" = no ] || start_cpu_hogs
     feed "$dice"
-    # The dialog after the last roll waits unpressed: the watch is done.
+    # The dialog after the last roll waits unpressed: the watch is done, once the last press has
+    # reached it.
+    presses_told 5
     stop_process "$watch_pid"
     for pid in "${pids[@]:$hogs_from}"; do
         [ "$pid" = "$feeder_pid" ] || stop_process "$pid"
