@@ -23,6 +23,8 @@
 //                         mapped it in its frame
 //                         (... ID late: its title was read only at the next press, not at the
 //                         notice, where it was not yet the dialog's)
+//                         (that notice is also asked for by this process, for every top-level
+//                         window as it is made, and the first recorded counts)
 //   server_unmapped ST ID and that it is unmapped
 //   server_press ST X Y B button B was pressed at screen point X Y (the device event, from a
 //                         person or XTEST)
@@ -136,8 +138,35 @@ int ignore_error(Display *, XErrorEvent *) {
     return 0;
 }
 
+// Whether EVENT was told of a child of the root, through the root's SubstructureNotify: a top-level
+// window's (else it is a window's own StructureNotify, which only RECORD's lines use).
+bool from_root(Display *display, const XEvent &event) {
+    const Window root = DefaultRootWindow(display);
+    switch (event.type) {
+    case MapNotify:
+        return event.xmap.event == root;
+    case ConfigureNotify:
+        return event.xconfigure.event == root;
+    case UnmapNotify:
+        return event.xunmap.event == root;
+    case DestroyNotify:
+        return event.xdestroywindow.event == root;
+    default:
+        return false;
+    }
+}
+
 void on_window_event(Watch &watch, const XEvent &event) {
     const double at = now_ms();
+    if (event.type == CreateNotify) {
+        // Its own MapNotify is then delivered to this connection too, which RECORD logs like
+        // the one its client receives: a second chance at the notice.
+        XSelectInput(watch.display, event.xcreatewindow.window, StructureNotifyMask);
+        return;
+    }
+    if (!from_root(watch.display, event)) {
+        return;
+    }
     switch (event.type) {
     case MapNotify: {
         const Window top = event.xmap.window;
