@@ -24,7 +24,9 @@
 //                         (... ID late: its title was read only at the next press, not at the
 //                         notice, where it was not yet the dialog's)
 //                         (that notice is also asked for by this process, for every top-level
-//                         window as it is made, and the first recorded counts)
+//                         window as it is made, and the first recorded counts; the title is
+//                         read as the window is made, named and mapped, as RECORD's data may
+//                         come after the dialog has gone)
 //   server_unmapped ST ID and that it is unmapped
 //   server_press ST X Y B button B was pressed at screen point X Y (the device event, from a
 //                         person or XTEST)
@@ -32,6 +34,7 @@
 //   dialog_watch LOG
 #include "clock.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
@@ -156,12 +159,34 @@ bool from_root(Display *display, const XEvent &event) {
     }
 }
 
+// WINDOW's title read now, while the window is there: RECORD's data may come so late that the
+// dialog has gone by then (and with it its title).
+void note_title(Watch &watch, Window window) {
+    if (watch.titled.count(window) == 0 && is_dialog(watch.display, window)) {
+        watch.titled[window] = true;
+    }
+}
+
 void on_window_event(Watch &watch, const XEvent &event) {
     const double at = now_ms();
     if (event.type == CreateNotify) {
         // Its own MapNotify is then delivered to this connection too, which RECORD logs like
-        // the one its client receives: a second chance at the notice.
-        XSelectInput(watch.display, event.xcreatewindow.window, StructureNotifyMask);
+        // the one its client receives: a second chance at the notice; and its title as it is
+        // set.
+        XSelectInput(watch.display, event.xcreatewindow.window,
+                     StructureNotifyMask | PropertyChangeMask);
+        note_title(watch, event.xcreatewindow.window);
+        return;
+    }
+    if (event.type == PropertyNotify) {
+        const Atom atom = event.xproperty.atom;
+        if (atom == XA_WM_NAME || atom == XInternAtom(watch.display, "_NET_WM_NAME", False)) {
+            note_title(watch, event.xproperty.window);
+        }
+        return;
+    }
+    if (event.type == MapNotify && !from_root(watch.display, event)) {
+        note_title(watch, event.xmap.window);
         return;
     }
     if (!from_root(watch.display, event)) {
@@ -177,6 +202,7 @@ void on_window_event(Watch &watch, const XEvent &event) {
             !screen_place(watch.display, dialog, x, y)) {
             return;
         }
+        watch.titled[dialog] = true;
         watch.dialogs[top] = Shown{dialog, x, y, attributes.width, attributes.height};
         watch.last = top;
         std::fprintf(watch.log, "mapped %.3f %lu %d %d %d %d\n", at, dialog, x, y, attributes.width,
