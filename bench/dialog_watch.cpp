@@ -25,8 +25,9 @@
 //                         notice, where it was not yet the dialog's)
 //                         (that notice is also asked for by this process, for every top-level
 //                         window as it is made, and the first recorded counts; the title is
-//                         read as the window is made, named and mapped, as RECORD's data may
-//                         come after the dialog has gone)
+//                         taken from the client's own request, recorded too, and else read as
+//                         the window is made, named and mapped, as RECORD's data may come after
+//                         the dialog has gone)
 //   server_unmapped ST ID and that it is unmapped
 //   server_press ST X Y B button B was pressed at screen point X Y (the device event, from a
 //                         person or XTEST)
@@ -134,6 +135,7 @@ struct Watch {
     std::map<Window, bool> titled;
     std::map<Window, bool> mapped;
     std::map<Window, unsigned long> pending;
+    Atom net_wm_name;
 };
 
 // An error from a window that went between the event and the question about it: ignored.
@@ -301,8 +303,34 @@ void on_recorded_map(Watch &watch, const unsigned char *event, int type, unsigne
     std::fflush(watch.log);
 }
 
+// A recorded ChangeProperty request (an xChangePropertyReq and its data): a window's WM_NAME or
+// _NET_WM_NAME set to the dialog's title makes it known as the dialog, before the server has
+// even carried the request out, and whatever becomes of the window by the time this process
+// could ask.
+void on_recorded_title(Watch &watch, const XRecordInterceptData *data) {
+    const std::size_t size = data->data_len * 4;
+    if (size < sz_xChangePropertyReq) {
+        return;
+    }
+    xChangePropertyReq request;
+    std::memcpy(&request, data->data, sz_xChangePropertyReq);
+    const std::size_t length = std::strlen(TITLE);
+    if ((request.property != XA_WM_NAME && request.property != watch.net_wm_name) ||
+        request.format != 8 || request.mode != PropModeReplace || request.nUnits != length ||
+        size < sz_xChangePropertyReq + length) {
+        return;
+    }
+    if (std::memcmp(data->data + sz_xChangePropertyReq, TITLE, length) == 0) {
+        watch.titled[request.window] = true;
+    }
+}
+
 void on_recorded(XPointer closure, XRecordInterceptData *data) {
     auto &watch = *reinterpret_cast<Watch *>(closure);
+    if (data->category == XRecordFromClient && data->data_len > 0 &&
+        data->data[0] == X_ChangeProperty) {
+        on_recorded_title(watch, data);
+    }
     if (data->category == XRecordFromServer && data->data_len * 4 >= sizeof(xEvent)) {
         const unsigned char *event = data->data;
         const int type = event[0] & 0x7f;
@@ -364,11 +392,14 @@ int main(int argc, char **argv) {
     // UnmapNotify and MapNotify are next to each other: the dialog's own, as delivered to clients.
     range->delivered_events.first = UnmapNotify;
     range->delivered_events.last = MapNotify;
+    // And the titles clients give their windows.
+    range->core_requests.first = X_ChangeProperty;
+    range->core_requests.last = X_ChangeProperty;
     XRecordClientSpec clients = XRecordAllClients;
     const XRecordContext context =
         XRecordCreateContext(display, XRecordFromServerTime, &clients, 1, &range, 1);
     XSync(display, False);
-    Watch watch{display, log, {}, None, {}, {}, {}};
+    Watch watch{display, log, {}, None, {}, {}, {}, XInternAtom(display, "_NET_WM_NAME", False)};
     if (context == 0 || !XRecordEnableContextAsync(recording, context, on_recorded,
                                                    reinterpret_cast<XPointer>(&watch))) {
         std::fprintf(stderr, "dialog_watch: can't record the pointer's buttons\n");
