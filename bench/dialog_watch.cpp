@@ -14,11 +14,28 @@
 //                         late: the dialog may have gone from the server by then)
 //   release T X Y B [...] and released
 // The presses come through the RECORD extension, on a connection of their own; the windows from
-// SubstructureNotify on the root window. Runs until it is killed (SIGTERM): every line is written
-// out at once, so nothing is lost.
+// SubstructureNotify on the root window. Further lines stamped with the X server's own time
+// (milliseconds, as the server's timestamps count them), which RECORD gives each event as the
+// server sends it:
+//   server_mapped ST ID   the server told the dialog's client that its window ID is mapped (the
+//                         MapNotify of the window itself, delivered to the client that asked for
+//                         its structure's events): under a window manager, once the manager has
+//                         mapped it in its frame
+//                         (... ID late: its title was read only at the next press, not at the
+//                         notice, where it was not yet the dialog's)
+//                         (that notice is also asked for by this process, for every top-level
+//                         window as it is made, and the first recorded counts; the title is
+//                         taken from the client's own request, recorded too, and else read as
+//                         the window is made, named and mapped, as RECORD's data may come after
+//                         the dialog has gone)
+//   server_unmapped ST ID and that it is unmapped
+//   server_press ST X Y B button B was pressed at screen point X Y (the device event, from a
+//                         person or XTEST)
+// Runs until it is killed (SIGTERM): every line is written out at once, so nothing is lost.
 //   dialog_watch LOG
 #include "clock.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
@@ -112,6 +129,13 @@ struct Watch {
     // holds each; and the top-level window of the last one mapped (None when it has gone).
     std::map<Window, Shown> dialogs;
     Window last = None;
+    // The windows known to be the dialog by their title, and the dialogs mapped now by their
+    // own notices (a notice delivered to several clients counts once); the windows mapped whose
+    // title was not the dialog's at the notice, with its time, asked again at the next press.
+    std::map<Window, bool> titled;
+    std::map<Window, bool> mapped;
+    std::map<Window, unsigned long> pending;
+    Atom net_wm_name;
 };
 
 // An error from a window that went between the event and the question about it: ignored.
@@ -119,8 +143,57 @@ int ignore_error(Display *, XErrorEvent *) {
     return 0;
 }
 
+// Whether EVENT was told of a child of the root, through the root's SubstructureNotify: a top-level
+// window's (else it is a window's own StructureNotify, which only RECORD's lines use).
+bool from_root(Display *display, const XEvent &event) {
+    const Window root = DefaultRootWindow(display);
+    switch (event.type) {
+    case MapNotify:
+        return event.xmap.event == root;
+    case ConfigureNotify:
+        return event.xconfigure.event == root;
+    case UnmapNotify:
+        return event.xunmap.event == root;
+    case DestroyNotify:
+        return event.xdestroywindow.event == root;
+    default:
+        return false;
+    }
+}
+
+// WINDOW's title read now, while the window is there: RECORD's data may come so late that the
+// dialog has gone by then (and with it its title).
+void note_title(Watch &watch, Window window) {
+    if (watch.titled.count(window) == 0 && is_dialog(watch.display, window)) {
+        watch.titled[window] = true;
+    }
+}
+
 void on_window_event(Watch &watch, const XEvent &event) {
     const double at = now_ms();
+    if (event.type == CreateNotify) {
+        // Its own MapNotify is then delivered to this connection too, which RECORD logs like
+        // the one its client receives: a second chance at the notice; and its title as it is
+        // set.
+        XSelectInput(watch.display, event.xcreatewindow.window,
+                     StructureNotifyMask | PropertyChangeMask);
+        note_title(watch, event.xcreatewindow.window);
+        return;
+    }
+    if (event.type == PropertyNotify) {
+        const Atom atom = event.xproperty.atom;
+        if (atom == XA_WM_NAME || atom == XInternAtom(watch.display, "_NET_WM_NAME", False)) {
+            note_title(watch, event.xproperty.window);
+        }
+        return;
+    }
+    if (event.type == MapNotify && !from_root(watch.display, event)) {
+        note_title(watch, event.xmap.window);
+        return;
+    }
+    if (!from_root(watch.display, event)) {
+        return;
+    }
     switch (event.type) {
     case MapNotify: {
         const Window top = event.xmap.window;
@@ -131,6 +204,7 @@ void on_window_event(Watch &watch, const XEvent &event) {
             !screen_place(watch.display, dialog, x, y)) {
             return;
         }
+        watch.titled[dialog] = true;
         watch.dialogs[top] = Shown{dialog, x, y, attributes.width, attributes.height};
         watch.last = top;
         std::fprintf(watch.log, "mapped %.3f %lu %d %d %d %d\n", at, dialog, x, y, attributes.width,
@@ -179,11 +253,97 @@ void on_window_event(Watch &watch, const XEvent &event) {
     std::fflush(watch.log);
 }
 
+// Whether WINDOW is the dialog, asked of the server until it is.
+bool known_dialog(Watch &watch, Window window) {
+    if (watch.titled.count(window) == 0 && is_dialog(watch.display, window)) {
+        watch.titled[window] = true;
+    }
+    return watch.titled.count(window) != 0;
+}
+
+// The mapped windows that were not the dialog at their notice, asked again (at a press): a
+// server_mapped line, marked late, for each that is it now.
+void settle_pending(Watch &watch) {
+    for (const auto &[window, at] : watch.pending) {
+        if (known_dialog(watch, window) && !watch.mapped[window]) {
+            watch.mapped[window] = true;
+            std::fprintf(watch.log, "server_mapped %lu %lu late\n", at, window);
+        }
+    }
+    watch.pending.clear();
+}
+
+// A recorded MapNotify or UnmapNotify (an xEvent): a server_mapped or server_unmapped line when
+// it is the dialog's own, told to a client that selected its structure's events (the event's
+// window and the window it tells of are the same), and changes what was known.
+void on_recorded_map(Watch &watch, const unsigned char *event, int type, unsigned long at) {
+    // Both notices hold the window whose events were asked for at 4, the window at 8.
+    std::uint32_t to, window;
+    std::memcpy(&to, event + 4, sizeof to);
+    std::memcpy(&window, event + 8, sizeof window);
+    const bool now_mapped = type == MapNotify;
+    if (to != window) {
+        return;
+    }
+    if (!known_dialog(watch, window)) {
+        if (now_mapped) {
+            watch.pending[window] = at;
+        } else {
+            watch.pending.erase(window);
+        }
+        return;
+    }
+    bool &was = watch.mapped[window];
+    if (was == now_mapped) {
+        return;
+    }
+    was = now_mapped;
+    std::fprintf(watch.log, "%s %lu %lu\n", now_mapped ? "server_mapped" : "server_unmapped", at,
+                 static_cast<unsigned long>(window));
+    std::fflush(watch.log);
+}
+
+// A recorded ChangeProperty request (an xChangePropertyReq and its data): a window's WM_NAME or
+// _NET_WM_NAME set to the dialog's title makes it known as the dialog, before the server has
+// even carried the request out, and whatever becomes of the window by the time this process
+// could ask.
+void on_recorded_title(Watch &watch, const XRecordInterceptData *data) {
+    const std::size_t size = data->data_len * 4;
+    if (size < sz_xChangePropertyReq) {
+        return;
+    }
+    xChangePropertyReq request;
+    std::memcpy(&request, data->data, sz_xChangePropertyReq);
+    const std::size_t length = std::strlen(TITLE);
+    if ((request.property != XA_WM_NAME && request.property != watch.net_wm_name) ||
+        request.format != 8 || request.mode != PropModeReplace || request.nUnits != length ||
+        size < sz_xChangePropertyReq + length) {
+        return;
+    }
+    if (std::memcmp(data->data + sz_xChangePropertyReq, TITLE, length) == 0) {
+        watch.titled[request.window] = true;
+    }
+}
+
 void on_recorded(XPointer closure, XRecordInterceptData *data) {
     auto &watch = *reinterpret_cast<Watch *>(closure);
+    if (data->category == XRecordFromClient && data->data_len > 0 &&
+        data->data[0] == X_ChangeProperty) {
+        on_recorded_title(watch, data);
+    }
     if (data->category == XRecordFromServer && data->data_len * 4 >= sizeof(xEvent)) {
         const unsigned char *event = data->data;
         const int type = event[0] & 0x7f;
+        if (type == MapNotify || type == UnmapNotify) {
+            on_recorded_map(watch, event, type, data->server_time);
+        } else if (type == ButtonPress && !(event[0] & 0x80)) {
+            settle_pending(watch);
+            std::int16_t x, y;
+            std::memcpy(&x, event + ROOT_X_OFFSET, sizeof x);
+            std::memcpy(&y, event + ROOT_Y_OFFSET, sizeof y);
+            std::fprintf(watch.log, "server_press %lu %d %d %d\n", data->server_time, x, y,
+                         event[1]);
+        }
         if (type == ButtonPress || type == ButtonRelease) {
             const double at = now_ms();
             std::int16_t x, y;
@@ -229,10 +389,17 @@ int main(int argc, char **argv) {
     XRecordRange *range = XRecordAllocRange();
     range->device_events.first = ButtonPress;
     range->device_events.last = ButtonRelease;
+    // UnmapNotify and MapNotify are next to each other: the dialog's own, as delivered to clients.
+    range->delivered_events.first = UnmapNotify;
+    range->delivered_events.last = MapNotify;
+    // And the titles clients give their windows.
+    range->core_requests.first = X_ChangeProperty;
+    range->core_requests.last = X_ChangeProperty;
     XRecordClientSpec clients = XRecordAllClients;
-    const XRecordContext context = XRecordCreateContext(display, 0, &clients, 1, &range, 1);
+    const XRecordContext context =
+        XRecordCreateContext(display, XRecordFromServerTime, &clients, 1, &range, 1);
     XSync(display, False);
-    Watch watch{display, log, {}};
+    Watch watch{display, log, {}, None, {}, {}, {}, XInternAtom(display, "_NET_WM_NAME", False)};
     if (context == 0 || !XRecordEnableContextAsync(recording, context, on_recorded,
                                                    reinterpret_cast<XPointer>(&watch))) {
         std::fprintf(stderr, "dialog_watch: can't record the pointer's buttons\n");

@@ -63,7 +63,8 @@ gnubg_last_words() {
     local text
     text=$(sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g; s/\r//g' "$work/gnubg.log" | grep -v '^ *$')
     { grep -E "error was|Details:" <<<"$text" || tail -n 3 <<<"$text"; } | tr -s ' \n' ' '
-    if grep -q 'request_code 38 ' <<<"$text" && [ -d "$work/xdg" ]; then
+    if grep -q 'request_code 38 ' <<<"$text" &&
+        grep -q 'Command line: weston ' "$work/compositor.log" 2>/dev/null; then
         echo "(the dice dialog clicked before weston moved it to its place?)"
     fi
 }
@@ -235,6 +236,24 @@ expected_plays() {
         echo "$player $roll"
         if [ "$player" = player0 ]; then player=player1; else player=player0; fi
     done
+}
+
+# printed_for NUMBER...: the roll lines the feeder prints for these numbers of the dice file,
+# the first entered as the opening roll (as written), the others as later rolls (larger die
+# first), one "53" a line.
+printed_for() {
+    local number
+    echo "$1"
+    shift
+    for number in "$@"; do
+        if [ "${number:0:1}" -lt "${number:1:1}" ]; then number=${number:1:1}${number:0:1}; fi
+        echo "$number"
+    done
+}
+
+# printed_rolls: what the feeder has printed, one "53" a line.
+printed_rolls() {
+    sed -n 's/^Rolled: \([1-6][1-6]\) $/\1/p' "$work/out"
 }
 
 # plays_differ EXPECTED RECORDED: for two lists of plays as saved_record gives them, nothing when

@@ -23,24 +23,6 @@ for program in "$gnubg_program" xdotool xprop import convert script; do
         fail "no $program (Debian packages gnubg xdotool x11-utils imagemagick bsdutils)"
 done
 
-# printed_for NUMBER...: the roll lines the feeder prints for these numbers of the dice file,
-# the first entered as the opening roll (as written), the others as later rolls (larger die
-# first), one "53" a line.
-printed_for() {
-    local number
-    echo "$1"
-    shift
-    for number in "$@"; do
-        if [ "${number:0:1}" -lt "${number:1:1}" ]; then number=${number:1:1}${number:0:1}; fi
-        echo "$number"
-    done
-}
-
-# printed_rolls: what the feeder has printed, one "53" a line.
-printed_rolls() {
-    sed -n 's/^Rolled: \([1-6][1-6]\) $/\1/p' "$work/out"
-}
-
 # main_window_size WIDTH HEIGHT: the rc lines that give gnubg's main window that size.
 main_window_size() {
     printf 'set geometry main max no\nset geometry main width %s\nset geometry main height %s\n' \
