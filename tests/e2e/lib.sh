@@ -371,12 +371,17 @@ match.mat: 2 games, 7 rolls, 3 point match: read whole" ] || fail "--check says:
 
 # served_at_once: rolls 11 22 33 44 55 66 12 34, once, into a dialog (started) that opens again at
 # once after each click: each dialog served in milliseconds, not at the next second, from its
-# showing to its press, by the stand-in's own clock (the last field of its "mapped" line).
+# showing to its press, by the stand-in's own clock (the last field of its "mapped" line). The
+# first dialog is shown before the feeder starts, so its wait holds the feeder's start-up (Wine
+# takes some hundreds of milliseconds on a busy machine) and is printed but not bound.
 served_at_once() {
     lines_for '11 22 33 44 55 66 12 34' '1 1\n2 2\n3 3\n4 4\n5 5\n6 6\n1 2\n3 4' \
         'Rolled: 11 ' 'Rolled: 22 ' 'Rolled: 33 ' 'Rolled: 44 ' 'Rolled: 55 ' 'Rolled: 66 ' \
         'Rolled: 12 ' 'Rolled: 34 ' 'End of dice file: every roll has gone in'
     awk '$1 == "mapped" { shown = $NF }
+         $1 == "press" && !started { started = 1
+                                     print "shown to press, start-up included: " $5 - shown " ms"
+                                     next }
          $1 == "press" { ms = $5 - shown; print "shown to press: " ms " ms"
                          if (ms > 300) bad = 1 }
          END { exit bad }' "$work/clicks" || fail "a dialog waited more than 300 ms"
