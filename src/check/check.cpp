@@ -59,7 +59,8 @@ std::optional<Finding> finding_for(const NumberAt &number, std::size_t index) {
             dice = dice && is_die(digit);
         }
         for (std::size_t i = 0; dice && i < number.digits.size(); i += 2) {
-            finding.fix += (i > 0 ? " " : "") + number.digits.substr(i, 2);
+            finding.fix += i > 0 ? " " : "";
+            finding.fix.append(number.digits, i, 2);
         }
     }
     return finding;

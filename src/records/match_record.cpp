@@ -213,7 +213,10 @@ std::string shown_text(std::string_view text, std::size_t most) {
 }
 
 std::string quote(std::string_view text) {
-    return "\"" + shown_text(text, QUOTE_LENGTH) + "\"";
+    std::string quoted = "\"";
+    quoted += shown_text(text, QUOTE_LENGTH);
+    quoted += '"';
+    return quoted;
 }
 
 void problem(Reading &reading, TextPlace place, std::string reason) {
