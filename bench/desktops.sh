@@ -52,6 +52,18 @@ server_latencies() {
          $1 == "server_press" && waiting { print $2 - shown; waiting = 0 }' "$1"
 }
 
+# drawn_shares WATCH [after]: from dialog_watch's log, for each dialog pressed, the milliseconds
+# from its own MapNotify to the last drawing into it before the press (gnubg's share of the
+# wait), or with "after" from that drawing to the press (the desktop's placing and the feeder's
+# share), one a line; "-" where no drawing was told.
+drawn_shares() {
+    awk -v after="${2:-}" '$1 == "server_mapped" { shown = $2; id = $3; drawn = ""; waiting = 1 }
+         $1 == "server_drawn" && waiting && $3 == id { drawn = $2 }
+         $1 == "server_press" && waiting {
+             print (drawn == "" ? "-" : after != "" ? $2 - drawn : drawn - shown); waiting = 0 }' \
+        "$1"
+}
+
 # keep_run_logs: the run's logs, into its folder ($run_dir).
 keep_run_logs() {
     local f
@@ -188,6 +200,8 @@ one_run() {
     result other_lines "$(grep -v '^Rolled: \|^Dice file \|^End of dice file' "$work/out" |
         head -n 3 | tr '\n' '|')"
     result latencies "$(server_latencies "$run_dir/watch.log" | tr '\n' ' ')"
+    result drawn "$(drawn_shares "$run_dir/watch.log" | tr '\n' ' ')"
+    result after_drawn "$(drawn_shares "$run_dir/watch.log" after | tr '\n' ' ')"
     stop_process "$desktop_pid"
     result finished yes
 }
@@ -276,12 +290,12 @@ run_summary() {
 
 # table_rows FEEDER: the table's rows for FEEDER, a desktop and a load a row.
 table_rows() {
-    local desktop busy dir result load measured ended right latencies
+    local desktop busy dir result load measured ended right latencies drawn after
     for desktop in "${desktops[@]}"; do
         for busy in yes no; do
             load=idle
             [ "$busy" = no ] || load=busy
-            measured=0 ended=0 right=0 latencies=''
+            measured=0 ended=0 right=0 latencies='' drawn='' after=''
             for dir in $(run_folders "$1" "$desktop"); do
                 result=$dir/result
                 [ "$(fact "$result" busy)" = "$busy" ] && [ "$(fact "$result" finished)" = yes ] ||
@@ -290,8 +304,11 @@ table_rows() {
                 [ "$(fact "$result" gnubg_running)" = yes ] || ended=$((ended + 1))
                 [ "$(fact "$result" rolls_right)" != yes ] || right=$((right + 1))
                 latencies+=" $(fact "$result" latencies)"
+                drawn+=" $(fact "$result" drawn | tr -d -- '-')"
+                after+=" $(fact "$result" after_drawn | tr -d -- '-')"
             done
-            echo "| $desktop | $load | $measured | $ended | $right | $(median_max $latencies) |"
+            echo "| $desktop | $load | $measured | $ended | $right | $(median_max $latencies) |" \
+                "$(median_of $drawn) | $(median_of $after) |"
         done
     done
 }
@@ -304,6 +321,15 @@ median_max() {
     }
     printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 }
         END { printf "%d | %d (%d presses)", v[int((NR + 1) / 2)], v[NR], NR }'
+}
+
+# median_of MS...: the lower median of the numbers; "-" for none.
+median_of() {
+    [ $# -gt 0 ] || {
+        echo -
+        return
+    }
+    printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
 
 # not_measured FEEDER: the runs that could not be set up, and why, one a line.
@@ -355,11 +381,15 @@ tables() {
         echo "$rolls_per_run rolls a run (--once) on a fresh 1600 x 1200 desktop, gnubg maximised" \
             "and playing itself; busy: a busy loop on each of the $(nproc) processors. Map ->" \
             "press: from the dialog's own MapNotify to the next press, by the X server's times" \
-            "(RECORD), over all presses of the runs." | fmt -w 100
+            "(RECORD), over all presses of the runs. Map -> drawn: to the last drawing into the" \
+            "dialog before its press (a DAMAGE notice, by the server's time too): how long gnubg" \
+            "took to draw it. Drawn -> press: from that drawing to the press, the desktop's" \
+            "placing and the feeder's own share." | fmt -w 100
         echo
         echo "| desktop | load | runs | runs where gnubg ended | rolls right (runs) |" \
-            "map->press median (ms) | max (ms) |"
-        echo "|---|---|---:|---:|---:|---:|---:|"
+            "map->press median (ms) | max (ms) | map->drawn median (ms) |" \
+            "drawn->press median (ms) |"
+        echo "|---|---|---:|---:|---:|---:|---:|---:|---:|"
         table_rows "$feeder"
         echo
         local lines

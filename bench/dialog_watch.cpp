@@ -31,6 +31,10 @@
 //   server_unmapped ST ID and that it is unmapped
 //   server_press ST X Y B button B was pressed at screen point X Y (the device event, from a
 //                         person or XTEST)
+//   server_drawn ST ID    something was drawn into the dialog's window ID (a DAMAGE notice, from
+//                         the damage this process asks of every top-level window as it is made,
+//                         or from another client's): the last one before a press tells when the
+//                         dialog was drawn as it was pressed
 // Runs until it is killed (SIGTERM): every line is written out at once, so nothing is lost.
 //   dialog_watch LOG
 #include "clock.h"
@@ -42,9 +46,12 @@
 #include <X11/extensions/record.h>
 
 #include <poll.h>
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -136,6 +143,9 @@ struct Watch {
     std::map<Window, bool> mapped;
     std::map<Window, unsigned long> pending;
     Atom net_wm_name;
+    // The connection that asks for damage notices, and the code of its notice (0: none asked).
+    xcb_connection_t *damage_link;
+    int damage_notice;
 };
 
 // An error from a window that went between the event and the question about it: ignored.
@@ -161,11 +171,26 @@ bool from_root(Display *display, const XEvent &event) {
     }
 }
 
+// WINDOW known as the dialog, and its drawing watched: the damage notices the server then sends
+// this process, RECORD logs.
+void mark_dialog(Watch &watch, Window window) {
+    if (watch.titled.count(window) != 0) {
+        return;
+    }
+    watch.titled[window] = true;
+    if (watch.damage_notice != 0) {
+        xcb_damage_create(watch.damage_link, xcb_generate_id(watch.damage_link),
+                          static_cast<xcb_drawable_t>(window),
+                          XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        xcb_flush(watch.damage_link);
+    }
+}
+
 // WINDOW's title read now, while the window is there: RECORD's data may come so late that the
 // dialog has gone by then (and with it its title).
 void note_title(Watch &watch, Window window) {
     if (watch.titled.count(window) == 0 && is_dialog(watch.display, window)) {
-        watch.titled[window] = true;
+        mark_dialog(watch, window);
     }
 }
 
@@ -204,7 +229,7 @@ void on_window_event(Watch &watch, const XEvent &event) {
             !screen_place(watch.display, dialog, x, y)) {
             return;
         }
-        watch.titled[dialog] = true;
+        mark_dialog(watch, dialog);
         watch.dialogs[top] = Shown{dialog, x, y, attributes.width, attributes.height};
         watch.last = top;
         std::fprintf(watch.log, "mapped %.3f %lu %d %d %d %d\n", at, dialog, x, y, attributes.width,
@@ -256,7 +281,7 @@ void on_window_event(Watch &watch, const XEvent &event) {
 // Whether WINDOW is the dialog, asked of the server until it is.
 bool known_dialog(Watch &watch, Window window) {
     if (watch.titled.count(window) == 0 && is_dialog(watch.display, window)) {
-        watch.titled[window] = true;
+        mark_dialog(watch, window);
     }
     return watch.titled.count(window) != 0;
 }
@@ -321,7 +346,7 @@ void on_recorded_title(Watch &watch, const XRecordInterceptData *data) {
         return;
     }
     if (std::memcmp(data->data + sz_xChangePropertyReq, TITLE, length) == 0) {
-        watch.titled[request.window] = true;
+        mark_dialog(watch, request.window);
     }
 }
 
@@ -336,6 +361,15 @@ void on_recorded(XPointer closure, XRecordInterceptData *data) {
         const int type = event[0] & 0x7f;
         if (type == MapNotify || type == UnmapNotify) {
             on_recorded_map(watch, event, type, data->server_time);
+        } else if (watch.damage_notice != 0 && type == watch.damage_notice) {
+            // A damage notice holds the drawable drawn into at 4.
+            std::uint32_t drawable;
+            std::memcpy(&drawable, event + 4, sizeof drawable);
+            if (watch.titled.count(drawable) != 0) {
+                std::fprintf(watch.log, "server_drawn %lu %lu\n", data->server_time,
+                             static_cast<unsigned long>(drawable));
+                std::fflush(watch.log);
+            }
         } else if (type == ButtonPress && !(event[0] & 0x80)) {
             settle_pending(watch);
             std::int16_t x, y;
@@ -395,11 +429,29 @@ int main(int argc, char **argv) {
     // And the titles clients give their windows.
     range->core_requests.first = X_ChangeProperty;
     range->core_requests.last = X_ChangeProperty;
+    // And the damage notices delivered, where the server has DAMAGE.
+    xcb_connection_t *damage_link = xcb_connect(nullptr, nullptr);
+    int damage_notice = 0;
+    const xcb_query_extension_reply_t *damage = xcb_get_extension_data(damage_link, &xcb_damage_id);
+    if (damage != nullptr && damage->present) {
+        free(xcb_damage_query_version_reply(damage_link,
+                                            xcb_damage_query_version(damage_link, 1, 1), nullptr));
+        damage_notice = damage->first_event + XCB_DAMAGE_NOTIFY;
+    }
+    XRecordRange *drawn = XRecordAllocRange();
+    drawn->delivered_events.first = damage_notice;
+    drawn->delivered_events.last = damage_notice;
+    XRecordRange *ranges[] = {range, drawn};
     XRecordClientSpec clients = XRecordAllClients;
-    const XRecordContext context =
-        XRecordCreateContext(display, XRecordFromServerTime, &clients, 1, &range, 1);
+    const XRecordContext context = XRecordCreateContext(display, XRecordFromServerTime, &clients, 1,
+                                                        ranges, damage_notice != 0 ? 2 : 1);
     XSync(display, False);
-    Watch watch{display, log, {}, None, {}, {}, {}, XInternAtom(display, "_NET_WM_NAME", False)};
+    Watch watch{};
+    watch.display = display;
+    watch.log = log;
+    watch.net_wm_name = XInternAtom(display, "_NET_WM_NAME", False);
+    watch.damage_link = damage_link;
+    watch.damage_notice = damage_notice;
     if (context == 0 || !XRecordEnableContextAsync(recording, context, on_recorded,
                                                    reinterpret_cast<XPointer>(&watch))) {
         std::fprintf(stderr, "dialog_watch: can't record the pointer's buttons\n");
@@ -409,16 +461,21 @@ int main(int argc, char **argv) {
     std::fprintf(log, "watching %.3f\n", now_ms());
     std::fflush(log);
 
-    pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0},
-                     {ConnectionNumber(recording), POLLIN, 0}};
+    pollfd fds[3] = {{ConnectionNumber(display), POLLIN, 0},
+                     {ConnectionNumber(recording), POLLIN, 0},
+                     {xcb_get_file_descriptor(damage_link), POLLIN, 0}};
     for (;;) {
+        // The damage notices themselves only count as RECORD logs them: read and dropped.
+        while (xcb_generic_event_t *notice = xcb_poll_for_event(damage_link)) {
+            free(notice);
+        }
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
             on_window_event(watch, event);
         }
         XRecordProcessReplies(recording);
-        if (poll(fds, 2, -1) < 0) {
+        if (poll(fds, 3, -1) < 0) {
             return 1;
         }
     }
