@@ -53,9 +53,9 @@ server_latencies() {
 }
 
 # drawn_shares WATCH [after]: from dialog_watch's log, for each dialog pressed, the milliseconds
-# from its own MapNotify to the last drawing into it before the press (gnubg's share of the
-# wait), or with "after" from that drawing to the press (the desktop's placing and the feeder's
-# share), one a line; "-" where no drawing was told.
+# from its own MapNotify to the last drawing into it before the press (the desktop showing it and
+# gnubg drawing it), or with "after" from that drawing to the press (the desktop's word that it is
+# placed and the feeder's own share), one a line; "-" where no drawing was told.
 drawn_shares() {
     awk -v after="${2:-}" '$1 == "server_mapped" { shown = $2; id = $3; drawn = ""; waiting = 1 }
          $1 == "server_drawn" && waiting && $3 == id { drawn = $2 }
@@ -382,9 +382,9 @@ tables() {
             "and playing itself; busy: a busy loop on each of the $(nproc) processors. Map ->" \
             "press: from the dialog's own MapNotify to the next press, by the X server's times" \
             "(RECORD), over all presses of the runs. Map -> drawn: to the last drawing into the" \
-            "dialog before its press (a DAMAGE notice, by the server's time too): how long gnubg" \
-            "took to draw it. Drawn -> press: from that drawing to the press, the desktop's" \
-            "placing and the feeder's own share." | fmt -w 100
+            "dialog before its press (a DAMAGE notice, by the server's time too): the desktop" \
+            "showing the dialog and gnubg drawing it. Drawn -> press: from that drawing to the" \
+            "press, the desktop's word that it is placed and the feeder's own share." | fmt -w 100
         echo
         echo "| desktop | load | runs | runs where gnubg ended | rolls right (runs) |" \
             "map->press median (ms) | max (ms) | map->drawn median (ms) |" \
