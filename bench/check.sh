@@ -9,7 +9,7 @@
 #       figure only adds to it);
 # replay: the real program's match on the feeder's dice at most 3 times as long as on its own
 #         dice file without animation, 1.15 times with its default animation; the records the
-#         same (bench/replay.sh).
+#         same (bench/replay.sh; a run over a bound is run once more, and the second decides).
 set -euo pipefail
 case_name=$1
 build=$2
@@ -38,16 +38,22 @@ roll)
     [ "$least" -le 2000 ] || fail "a roll into a maximised dialog took $least us of CPU"
     ;;
 replay)
-    BUILD_DIR=$build FEEDER=$build/dicefeeder bash "$here/bench/replay.sh" >"$work/replay.md" ||
-        { cat "$work/replay.md"; fail "the match on the feeder's dice did not end as on gnubg's"; }
-    cat "$work/replay.md"
-    # "| none | 0.9 | 2.0 | 2.20x | the same ... |"
-    awk -F' *[|] *' '$2 == "none" { r = $5 + 0; print "no animation: " r "x"; if (r > 3) bad = 1; seen++ }
-                     $2 == "default" { r = $5 + 0; print "default animation: " r "x"; if (r > 1.15) bad = 1; seen++ }
-                     END { exit bad || seen != 2 }' "$work/replay.md" ||
-        fail "the feeder's match took too long against gnubg's own dice"
-    grep -q 'Xwayland.*the same .* rolls and moves' <(tr '\n' ' ' <"$work/replay.md") ||
-        fail "under weston the record was not the same"
+    # A match takes a second or two without animation, so a moment of the machine's other work
+    # shows in the ratio (2.1x to 2.6x on a quiet machine, 3.25x once beside another bench): a
+    # run over a bound is run once more, and the second decides, as the least of runs does above.
+    for attempt in 1 2; do
+        BUILD_DIR=$build FEEDER=$build/dicefeeder bash "$here/bench/replay.sh" >"$work/replay.md" ||
+            { cat "$work/replay.md"; fail "the match on the feeder's dice did not end as on gnubg's"; }
+        cat "$work/replay.md"
+        grep -q 'Xwayland.*the same .* rolls and moves' <(tr '\n' ' ' <"$work/replay.md") ||
+            fail "under weston the record was not the same"
+        # "| none | 0.9 | 2.0 | 2.20x | the same ... |"
+        awk -F' *[|] *' '$2 == "none" { r = $5 + 0; print "no animation: " r "x"; if (r > 3) bad = 1; seen++ }
+                         $2 == "default" { r = $5 + 0; print "default animation: " r "x"; if (r > 1.15) bad = 1; seen++ }
+                         END { exit bad || seen != 2 }' "$work/replay.md" && break
+        [ "$attempt" = 1 ] || fail "the feeder's match took too long against gnubg's own dice, twice"
+        echo "over a bound: once more"
+    done
     ;;
 *)
     fail "no such case"
