@@ -130,13 +130,14 @@ person=$(id -un) # gnubg names player 1 after the login
 
 # person_side OPENER: the person plays player 1 against gnubg; OPENER (player0, gnubg, or
 # player1, the person) wins the opening roll. After it the players take turns: gnubg's rolls go in
-# as its dialog comes, the person's once the person has asked for them.
+# as its dialog comes, the person's once the person has asked for them: by a click on the board
+# and by the roll key in turn, or ($ask_by key) by the roll key alone.
 person_side() {
     local opener=$1 numbers count player asked=0 person_rolls
     read -r -a numbers <<<"$(printf '%b' "$dice_file" | tr '\n' ' ')"
     new_game 'set rng manual\nset player 0 gnubg\nset player 1 human
 set player 0 chequerplay evaluation plies 0\nset evaluation chequerplay evaluation plies 0
-set cube use off\nset automatic roll off\nset automatic game off\n'
+set cube use off\nset automatic roll off\nset automatic game off\n'"$main_window\n"
     start_feeder "$dice_file"
     rolled 1
     [ "$opener" = player0 ] || person_moves 1
@@ -148,7 +149,7 @@ set cube use off\nset automatic roll off\nset automatic game off\n'
             # board, or the roll key, Ctrl+R, in turn.
             at_prompt "to_roll_$count"
             asked=$((asked + 1))
-            if ((asked % 2)); then
+            if ((asked % 2)) && [ "$ask_by" = click ]; then
                 xdotool mousemove --window "$main" 365 535 click 1
             else
                 xdotool key --window "$main" ctrl+r
@@ -169,7 +170,8 @@ set cube use off\nset automatic roll off\nset automatic game off\n'
     done
     person_rolls=$asked
     [ "$opener" = player0 ] || person_rolls=$((asked + 1))
-    echo "the person's rolls: $person_rolls, $asked asked for by board click and Ctrl+R in turn"
+    echo "the person's rolls: $person_rolls, $asked asked for by" \
+        "$([ "$ask_by" = click ] && echo "board click and Ctrl+R in turn" || echo Ctrl+R)"
     expect_record "$work/game.sgf" "${numbers[@]}"
 }
 
@@ -185,7 +187,7 @@ long_won_by_player_0='42 35 61 32\n46 21 55 13\n64 25 31 66\n52 14 43 26\n'
 # maximised), the window manager, the screen's depth, the opening roll's dialog that follows,
 # busy loops beside, and the dice.
 display=xvfb main_window='' maximised=no window_manager=none depth=24 dialog_size=449x276
-cpu_hogs=no
+cpu_hogs=no ask_by=click
 case "$case_name" in
 default_size) dice_file=$won_by_player_1 starter=player1 ;;
 # Cells 70 x 35 at a pitch of 75 x 45: the size the fixed click points were made for.
@@ -219,6 +221,16 @@ xwayland_player_0_opens | xwayland_player_1_opens | xwayland_cpu_bound)
     [ "$case_name" != xwayland_player_1_opens ] ||
         dice_file=$long_won_by_player_1 starter=player1
     [ "$case_name" != xwayland_cpu_bound ] || cpu_hogs=yes
+    ;;
+# The person's side on the two most used Wayland desktops, gnubg maximised, through Xwayland,
+# which crashes on the pointer warp the board click is made with: the person asks for each roll
+# with the roll key. On GNOME Shell the person wins the opening, on kwin gnubg.
+person_side_on_gnome_shell | person_side_on_kwin)
+    display=${case_name#person_side_on_} display=${display/_/-}
+    main_window='set geometry main max yes' maximised=yes dialog_size=995x600 ask_by=key
+    dice_file='24\n35 61\n24 33\n46 21\n13 55\n22 43\n26 65\n54\n' starter=player1
+    [ "$display" != kwin ] ||
+        dice_file='42\n35 61\n24 33\n46 21\n13 55\n22 43\n26 65\n54 31\n' starter=player0
     ;;
 # gnubg maximised on each Wayland desktop, through Xwayland, which carries out no client's server
 # grab but its window manager's: GNOME Shell, mutter, kwin, sway and weston. 16 rolls each; gnubg
