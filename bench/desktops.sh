@@ -53,14 +53,21 @@ server_latencies() {
 }
 
 # drawn_shares WATCH [after]: from dialog_watch's log, for each dialog pressed, the milliseconds
-# from its own MapNotify to the last drawing into it before the press (the desktop showing it and
-# gnubg drawing it), or with "after" from that drawing to the press (the desktop's word that it is
-# placed and the feeder's own share), one a line; "-" where no drawing was told.
+# from its own MapNotify to the last drawing into it before the pointer's last move ahead of the
+# press (the desktop showing it and gnubg drawing it, not its redrawing as the pointer comes),
+# or with "after" from that drawing to the press (the desktop's word that it is placed and the
+# feeder's own share), one a line; "-" where no drawing was told. The whole window the server
+# reports drawn as the feeder asks DAMAGE of it is no drawing, and does not count.
 drawn_shares() {
-    awk -v after="${2:-}" '$1 == "server_mapped" { shown = $2; id = $3; drawn = ""; waiting = 1 }
-         $1 == "server_drawn" && waiting && $3 == id { drawn = $2 }
-         $1 == "server_press" && waiting {
-             print (drawn == "" ? "-" : after != "" ? $2 - drawn : drawn - shown); waiting = 0 }' \
+    awk -v after="${2:-}" '
+        $1 == "server_mapped" { shown = $2; id = $3; drawn = ""; before_move = ""; waiting = 1 }
+        $1 == "server_damage_asked" && $3 == id { asked = 1 }
+        $1 == "server_drawn" && asked && $3 == id { asked = 0; next }
+        $1 == "server_drawn" && waiting && $3 == id { drawn = $2 }
+        $1 == "server_motion" && waiting { before_move = drawn }
+        $1 == "server_press" && waiting {
+            if (before_move != "") drawn = before_move
+            print (drawn == "" ? "-" : after != "" ? $2 - drawn : drawn - shown); waiting = 0 }' \
         "$1"
 }
 
@@ -382,7 +389,8 @@ tables() {
             "and playing itself; busy: a busy loop on each of the $(nproc) processors. Map ->" \
             "press: from the dialog's own MapNotify to the next press, by the X server's times" \
             "(RECORD), over all presses of the runs. Map -> drawn: to the last drawing into the" \
-            "dialog before its press (a DAMAGE notice, by the server's time too): the desktop" \
+            "dialog before the pointer came to press it (a DAMAGE notice, by the server's time" \
+            "too; not its redrawing under the pointer): the desktop" \
             "showing the dialog and gnubg drawing it. Drawn -> press: from that drawing to the" \
             "press, the desktop's word that it is placed and the feeder's own share." | fmt -w 100
         echo

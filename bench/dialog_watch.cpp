@@ -31,10 +31,15 @@
 //   server_unmapped ST ID and that it is unmapped
 //   server_press ST X Y B button B was pressed at screen point X Y (the device event, from a
 //                         person or XTEST)
+//   server_motion ST X Y  the pointer moved to screen point X Y (the device event); the dialog
+//                         may draw itself again as the pointer comes onto it
+//   server_damage_asked ST ID
+//                         another client asked DAMAGE of the dialog's window ID: the server then
+//                         reports its whole contents as drawn (the next server_drawn), no drawing
 //   server_drawn ST ID    something was drawn into the dialog's window ID (a DAMAGE notice, from
-//                         the damage this process asks of every top-level window as it is made,
-//                         or from another client's): the last one before a press tells when the
-//                         dialog was drawn as it was pressed
+//                         the damage this process asks of the dialog as it is known, or from
+//                         another client's): the last one before the pointer came to press tells
+//                         when the dialog was drawn
 // Runs until it is killed (SIGTERM): every line is written out at once, so nothing is lost.
 //   dialog_watch LOG
 #include "clock.h"
@@ -146,6 +151,9 @@ struct Watch {
     // The connection that asks for damage notices, and the code of its notice (0: none asked).
     xcb_connection_t *damage_link;
     int damage_notice;
+    // DamageCreate's major opcode, and the resource base of this process's damage connection.
+    int damage_request;
+    XID own_ids;
 };
 
 // An error from a window that went between the event and the question about it: ignored.
@@ -352,6 +360,18 @@ void on_recorded_title(Watch &watch, const XRecordInterceptData *data) {
 
 void on_recorded(XPointer closure, XRecordInterceptData *data) {
     auto &watch = *reinterpret_cast<Watch *>(closure);
+    // A DamageCreate holds its drawable at 8.
+    if (data->category == XRecordFromClient && watch.damage_request != 0 &&
+        data->data_len * 4 >= 12 && data->data[0] == watch.damage_request &&
+        data->data[1] == XCB_DAMAGE_CREATE && data->id_base != watch.own_ids) {
+        std::uint32_t drawable;
+        std::memcpy(&drawable, data->data + 8, sizeof drawable);
+        if (watch.titled.count(drawable) != 0) {
+            std::fprintf(watch.log, "server_damage_asked %lu %lu\n", data->server_time,
+                         static_cast<unsigned long>(drawable));
+            std::fflush(watch.log);
+        }
+    }
     if (data->category == XRecordFromClient && data->data_len > 0 &&
         data->data[0] == X_ChangeProperty) {
         on_recorded_title(watch, data);
@@ -370,6 +390,12 @@ void on_recorded(XPointer closure, XRecordInterceptData *data) {
                              static_cast<unsigned long>(drawable));
                 std::fflush(watch.log);
             }
+        } else if (type == MotionNotify && !(event[0] & 0x80)) {
+            std::int16_t x, y;
+            std::memcpy(&x, event + ROOT_X_OFFSET, sizeof x);
+            std::memcpy(&y, event + ROOT_Y_OFFSET, sizeof y);
+            std::fprintf(watch.log, "server_motion %lu %d %d\n", data->server_time, x, y);
+            std::fflush(watch.log);
         } else if (type == ButtonPress && !(event[0] & 0x80)) {
             settle_pending(watch);
             std::int16_t x, y;
@@ -422,7 +448,7 @@ int main(int argc, char **argv) {
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XRecordRange *range = XRecordAllocRange();
     range->device_events.first = ButtonPress;
-    range->device_events.last = ButtonRelease;
+    range->device_events.last = MotionNotify;
     // UnmapNotify and MapNotify are next to each other: the dialog's own, as delivered to clients.
     range->delivered_events.first = UnmapNotify;
     range->delivered_events.last = MapNotify;
@@ -441,6 +467,16 @@ int main(int argc, char **argv) {
     XRecordRange *drawn = XRecordAllocRange();
     drawn->delivered_events.first = damage_notice;
     drawn->delivered_events.last = damage_notice;
+    // And other clients' DamageCreate: the server reports a window's whole contents as drawn to
+    // every damage of the window when one is made, which is no drawing.
+    int damage_request = 0;
+    if (damage_notice != 0) {
+        damage_request = damage->major_opcode;
+        drawn->ext_requests.ext_major.first = static_cast<unsigned char>(damage_request);
+        drawn->ext_requests.ext_major.last = static_cast<unsigned char>(damage_request);
+        drawn->ext_requests.ext_minor.first = XCB_DAMAGE_CREATE;
+        drawn->ext_requests.ext_minor.last = XCB_DAMAGE_CREATE;
+    }
     XRecordRange *ranges[] = {range, drawn};
     XRecordClientSpec clients = XRecordAllClients;
     const XRecordContext context = XRecordCreateContext(display, XRecordFromServerTime, &clients, 1,
@@ -452,6 +488,8 @@ int main(int argc, char **argv) {
     watch.net_wm_name = XInternAtom(display, "_NET_WM_NAME", False);
     watch.damage_link = damage_link;
     watch.damage_notice = damage_notice;
+    watch.damage_request = damage_request;
+    watch.own_ids = xcb_get_setup(damage_link)->resource_id_base;
     if (context == 0 || !XRecordEnableContextAsync(recording, context, on_recorded,
                                                    reinterpret_cast<XPointer>(&watch))) {
         std::fprintf(stderr, "dialog_watch: can't record the pointer's buttons\n");
