@@ -60,6 +60,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -358,6 +359,14 @@ void on_recorded_title(Watch &watch, const XRecordInterceptData *data) {
     }
 }
 
+// Where a recorded device event (an xEvent) puts the pointer on the screen.
+std::pair<int, int> root_point(const unsigned char *event) {
+    std::int16_t x, y;
+    std::memcpy(&x, event + ROOT_X_OFFSET, sizeof x);
+    std::memcpy(&y, event + ROOT_Y_OFFSET, sizeof y);
+    return {x, y};
+}
+
 void on_recorded(XPointer closure, XRecordInterceptData *data) {
     auto &watch = *reinterpret_cast<Watch *>(closure);
     // A DamageCreate holds its drawable at 8.
@@ -391,24 +400,18 @@ void on_recorded(XPointer closure, XRecordInterceptData *data) {
                 std::fflush(watch.log);
             }
         } else if (type == MotionNotify && !(event[0] & 0x80)) {
-            std::int16_t x, y;
-            std::memcpy(&x, event + ROOT_X_OFFSET, sizeof x);
-            std::memcpy(&y, event + ROOT_Y_OFFSET, sizeof y);
+            const auto [x, y] = root_point(event);
             std::fprintf(watch.log, "server_motion %lu %d %d\n", data->server_time, x, y);
             std::fflush(watch.log);
         } else if (type == ButtonPress && !(event[0] & 0x80)) {
             settle_pending(watch);
-            std::int16_t x, y;
-            std::memcpy(&x, event + ROOT_X_OFFSET, sizeof x);
-            std::memcpy(&y, event + ROOT_Y_OFFSET, sizeof y);
+            const auto [x, y] = root_point(event);
             std::fprintf(watch.log, "server_press %lu %d %d %d\n", data->server_time, x, y,
                          event[1]);
         }
         if (type == ButtonPress || type == ButtonRelease) {
             const double at = now_ms();
-            std::int16_t x, y;
-            std::memcpy(&x, event + ROOT_X_OFFSET, sizeof x);
-            std::memcpy(&y, event + ROOT_Y_OFFSET, sizeof y);
+            const auto [x, y] = root_point(event);
             std::fprintf(watch.log, "%s %.3f %d %d %d", type == ButtonPress ? "press" : "release",
                          at, x, y, event[1]);
             const auto found = watch.dialogs.find(watch.last);
