@@ -806,19 +806,18 @@ Focus take_focus(const PlacingAsked &asked) {
 
 // Whether the window manager has done placing the window, as far as the server tells. In a frame
 // of its own: once the frame holds the whole window (kwin maps a new frame at 1 x 1 and sizes it a
-// moment later; mutter and GNOME Shell place the frame before mapping it) and, where the window
-// manager marks no focused window, has left the screen's corner, where weston maps every new frame
-// and moves it a moment later (kwin, which marks focus, may rightly leave a dialog in the corner).
-// Without a frame: at once, or, where the window manager marks the window it focuses, once it is
-// marked so (sway moves a new dialog a few pixels as it focuses it). Weston tells an X client no
-// more than its move: a frame it leaves in the corner for good is pressed at the loop's bound
-// (PLACE_MS), and a move between the click's checks and its press is caught by the click itself.
+// moment later) and has left the screen's corner, where weston maps every new frame and moves it
+// a moment later (mutter and GNOME Shell place the frame before mapping it). Without a frame: at
+// once, or, where the window manager marks the window it focuses, once it is marked so (sway
+// moves a new dialog a few pixels as it focuses it). Weston tells an X client no more than its
+// move: a frame it leaves in the corner for good is pressed at the loop's bound (PLACE_MS), and a
+// move between the click's checks and its press is caught by the click itself.
 bool placed(const WindowView &view, Focus focus) {
     if (view.framed) {
         const bool held =
             view.frame.width >= view.area.width && view.frame.height >= view.area.height;
         const bool in_corner = view.frame.x == view.screen.x && view.frame.y == view.screen.y;
-        return held && (focus.marked || !in_corner);
+        return held && !in_corner;
     }
     return !focus.marked || focus.on_window;
 }

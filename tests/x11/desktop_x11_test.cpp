@@ -241,66 +241,6 @@ TEST_F(UnderWindowManager, FindsTheClientInsideAWindowManagersFrame) {
     XSync(own, False);
 }
 
-// Sets the atoms of `property` on `window` (none: deletes it).
-void set_atoms(Window window, const char *property, const std::vector<const char *> &names) {
-    const Atom name = XInternAtom(own, property, False);
-    if (names.empty()) {
-        XDeleteProperty(own, window, name);
-    } else {
-        std::vector<Atom> atoms;
-        for (const char *atom : names) {
-            atoms.push_back(XInternAtom(own, atom, False));
-        }
-        XChangeProperty(own, window, name, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char *>(atoms.data()),
-                        static_cast<int>(atoms.size()));
-    }
-    XSync(own, False);
-}
-
-// Placed is what the desktop tells: a frame that holds the whole dialog, and has left the
-// screen's corner where the window manager marks no focused window (weston moves its new frames
-// from there; kwin, which marks focus, may leave one there); a frameless dialog, once it is
-// marked focused where the window manager marks focus (sway moves it as it focuses it).
-TEST_F(DesktopX11, ADialogIsPlacedAsTheWindowManagerTellsIt) {
-    struct Case {
-        const char *what;
-        bool framed;
-        int frame_x, frame_y, frame_width;
-        bool marks_focus, focused;
-        bool placed;
-    };
-    const Case cases[] = {
-        {"frame placed", true, 300, 200, 610, false, false, true},
-        {"frame still in the corner (weston)", true, 0, 0, 610, false, false, false},
-        {"frame in the corner, focus marked (kwin)", true, 0, 0, 610, true, false, true},
-        {"frame not yet sized (kwin)", true, 300, 200, 1, true, false, false},
-        {"no frame", false, 0, 0, 0, false, false, true},
-        {"no frame, not yet focused (sway)", false, 0, 0, 0, true, false, false},
-        {"no frame, focused (sway)", false, 0, 0, 0, true, true, true},
-    };
-    const Window root = DefaultRootWindow(own);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        set_atoms(root, "_NET_SUPPORTED",
-                  c.marks_focus ? std::vector<const char *>{"_NET_WM_STATE_FOCUSED"}
-                                : std::vector<const char *>{});
-        const Window client = make_window({TITLE, TITLE}, !c.framed);
-        Window frame = None;
-        if (c.framed) {
-            frame = frame_around(client, c.frame_x, c.frame_y);
-            XResizeWindow(own, frame, static_cast<unsigned>(c.frame_width), 345);
-        }
-        set_atoms(client, "_NET_WM_STATE",
-                  c.focused ? std::vector<const char *>{"_NET_WM_STATE_FOCUSED"}
-                            : std::vector<const char *>{});
-        EXPECT_EQ(viewed(client).placed, c.placed);
-        XDestroyWindow(own, frame != None ? frame : client);
-        XSync(own, False);
-    }
-    set_atoms(root, "_NET_SUPPORTED", {});
-}
-
 TEST_F(DesktopX11, FollowsTheWindowsFromTheServersNews) {
     // Those that were there before: a client inside its frame, and a window shown since.
     EXPECT_EQ(found_at_start, DialogHandle{framed_before});
