@@ -120,6 +120,16 @@ make_prefix)
     env -u DISPLAY wineboot -i >/dev/null 2>&1
     wineserver -w
     [ -f "$WINEPREFIX/system.reg" ] || fail "wineboot made no prefix in $WINEPREFIX"
+    # No HID or USB bus. Wine 8's host for their drivers says it is running before its
+    # plug-and-play manager exists; asked to list the buses' root devices in that gap, it reads
+    # through a null driver object (IoCreateDevice) and crashes, and the case's first window
+    # then never came (1 start in 25 here, once under CI). Neither the feeder nor the stand-in
+    # uses a game controller or a USB device; without the two root devices that host never starts.
+    for bus in WINEBUS WINEUSB; do
+        env -u DISPLAY wine reg delete "HKLM\\System\\CurrentControlSet\\Enum\\ROOT\\WINE\\$bus" \
+            /f >/dev/null 2>&1 || fail "can't remove the root device $bus"
+    done
+    wineserver -w
     ;;
 remove_prefix)
     rm -rf "$WINEPREFIX"
