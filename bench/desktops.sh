@@ -44,22 +44,19 @@ starter_of() {
     if [ "${1:0:1}" -gt "${1:1:1}" ]; then echo player0; else echo player1; fi
 }
 
-# server_latencies WATCH: from dialog_watch's log, the milliseconds from each dialog's own
-# MapNotify to the next press, both by the server's times, one a line; a dialog that went
-# unpressed before the next mapping counts nothing.
-server_latencies() {
-    awk '$1 == "server_mapped" { shown = $2; waiting = 1 }
-         $1 == "server_press" && waiting { print $2 - shown; waiting = 0 }' "$1"
-}
-
-# drawn_shares WATCH [after]: from dialog_watch's log, for each dialog pressed, the milliseconds
-# from its own MapNotify to the last drawing into it before the pointer's last move ahead of the
-# press (the desktop showing it and gnubg drawing it, not its redrawing as the pointer comes),
-# or with "after" from that drawing to the press (the desktop's word that it is placed and the
-# feeder's own share), one a line; "-" where no drawing was told. The whole window the server
-# reports drawn as the feeder asks DAMAGE of it is no drawing, and does not count.
-drawn_shares() {
-    awk -v after="${2:-}" '
+# press_shares WATCH: from dialog_watch's log, for each dialog pressed, three milliseconds by the
+# server's times, one press a line; a dialog that went unpressed before the next mapping counts
+# nothing.
+#   map->press: from the dialog's own MapNotify to the next press;
+#   map->drawn: from that MapNotify to the last drawing into it before the pointer's last move
+#     ahead of the press (the desktop showing it and gnubg drawing it, not its redrawing as the
+#     pointer comes);
+#   drawn->press: from that drawing to the press (the desktop's word that it is placed and the
+#     feeder's own share).
+# The last two are "-" where no drawing was told. The whole window the server reports drawn as
+# the feeder asks DAMAGE of it is no drawing, and does not count.
+press_shares() {
+    awk '
         $1 == "server_mapped" { shown = $2; id = $3; drawn = ""; before_move = ""; waiting = 1 }
         $1 == "server_damage_asked" && $3 == id { asked = 1 }
         $1 == "server_drawn" && asked && $3 == id { asked = 0; next }
@@ -67,8 +64,9 @@ drawn_shares() {
         $1 == "server_motion" && waiting { before_move = drawn }
         $1 == "server_press" && waiting {
             if (before_move != "") drawn = before_move
-            print (drawn == "" ? "-" : after != "" ? $2 - drawn : drawn - shown); waiting = 0 }' \
-        "$1"
+            if (drawn == "") print $2 - shown, "-", "-"
+            else print $2 - shown, drawn - shown, $2 - drawn
+            waiting = 0 }' "$1"
 }
 
 # keep_run_logs: the run's logs, into its folder ($run_dir).
@@ -206,9 +204,10 @@ one_run() {
     result printed "$(grep -c '^Rolled: ' "$work/out" || true)"
     result other_lines "$(grep -v '^Rolled: \|^Dice file \|^End of dice file' "$work/out" |
         head -n 3 | tr '\n' '|')"
-    result latencies "$(server_latencies "$run_dir/watch.log" | tr '\n' ' ')"
-    result drawn "$(drawn_shares "$run_dir/watch.log" | tr '\n' ' ')"
-    result after_drawn "$(drawn_shares "$run_dir/watch.log" after | tr '\n' ' ')"
+    press_shares "$run_dir/watch.log" >"$work/shares"
+    result latencies "$(cut -d' ' -f1 "$work/shares" | tr '\n' ' ')"
+    result drawn "$(cut -d' ' -f2 "$work/shares" | tr '\n' ' ')"
+    result after_drawn "$(cut -d' ' -f3 "$work/shares" | tr '\n' ' ')"
     stop_process "$desktop_pid"
     result finished yes
 }

@@ -195,12 +195,14 @@ void mark_dialog(Watch &watch, Window window) {
     }
 }
 
-// WINDOW's title read now, while the window is there: RECORD's data may come so late that the
-// dialog has gone by then (and with it its title).
-void note_title(Watch &watch, Window window) {
+// Whether WINDOW is the dialog, asked of the server until it is. Asked as windows come, while
+// they are there: RECORD's data may come so late that the dialog has gone by then (and with it
+// its title).
+bool known_dialog(Watch &watch, Window window) {
     if (watch.titled.count(window) == 0 && is_dialog(watch.display, window)) {
         mark_dialog(watch, window);
     }
+    return watch.titled.count(window) != 0;
 }
 
 void on_window_event(Watch &watch, const XEvent &event) {
@@ -211,18 +213,18 @@ void on_window_event(Watch &watch, const XEvent &event) {
         // set.
         XSelectInput(watch.display, event.xcreatewindow.window,
                      StructureNotifyMask | PropertyChangeMask);
-        note_title(watch, event.xcreatewindow.window);
+        known_dialog(watch, event.xcreatewindow.window);
         return;
     }
     if (event.type == PropertyNotify) {
         const Atom atom = event.xproperty.atom;
         if (atom == XA_WM_NAME || atom == XInternAtom(watch.display, "_NET_WM_NAME", False)) {
-            note_title(watch, event.xproperty.window);
+            known_dialog(watch, event.xproperty.window);
         }
         return;
     }
     if (event.type == MapNotify && !from_root(watch.display, event)) {
-        note_title(watch, event.xmap.window);
+        known_dialog(watch, event.xmap.window);
         return;
     }
     if (!from_root(watch.display, event)) {
@@ -285,14 +287,6 @@ void on_window_event(Watch &watch, const XEvent &event) {
         return;
     }
     std::fflush(watch.log);
-}
-
-// Whether WINDOW is the dialog, asked of the server until it is.
-bool known_dialog(Watch &watch, Window window) {
-    if (watch.titled.count(window) == 0 && is_dialog(watch.display, window)) {
-        mark_dialog(watch, window);
-    }
-    return watch.titled.count(window) != 0;
 }
 
 // The mapped windows that were not the dialog at their notice, asked again (at a press): a
