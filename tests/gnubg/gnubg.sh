@@ -309,9 +309,11 @@ since() {
     echo $(($(date +%s%3N) - $1))
 }
 
-# rolled COUNT: until the feeder has printed COUNT rolls.
+# rolled COUNT: until the feeder has printed COUNT rolls; if not in 60 s, the case fails with what
+# is in view and gnubg's last words, to tell a dialog the feeder left from one gnubg never showed.
 rolled() {
-    wait_for "$work/out" '^Rolled: ' "$1" 60
+    wait_for_quietly "$work/out" '^Rolled: ' "$1" 60 ||
+        fail "waited 60 s for roll $1; $(dialogs_in_view); gnubg: $(gnubg_last_words)"
 }
 
 # at_prompt NAME: until gnubg reads its prompt again (it has played and waits for a person, or
