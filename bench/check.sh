@@ -4,9 +4,11 @@
 #   check.sh CASE BUILD_DIR
 # lookup: with 300 other windows, over 30 s, a lookup at least 50 times cheaper in CPU than
 #         xdotool's search;
-# roll: a roll into a maximised (1000 x 600) dialog, read, searched and clicked, at most 2 ms of
+# roll: a roll into a maximised (1000 x 600) dialog, read, searched and clicked, at most 3 ms of
 #       CPU (the least of three runs of 200: what other work on a shared machine does to the
-#       figure only adds to it);
+#       figure only adds to it). On a quiet machine a roll takes 1.25 to 1.74 ms; at other hours
+#       the same machine, quiet too, gives 1.8 to 2.3 ms: the bound catches a roll grown by half,
+#       not the hour;
 # replay: the real program's match on the feeder's dice at most 3 times as long as on its own
 #         dice file without animation, 1.15 times with its default animation; the records the
 #         same (bench/replay.sh; a run over a bound is run once more, and the second decides).
@@ -35,7 +37,7 @@ roll)
     done
     least=$(printf '%s\n' "${runs[@]}" | sort -n | sed -n 1p)
     echo "a roll: $least us of CPU (the least of three runs)"
-    [ "$least" -le 2000 ] || fail "a roll into a maximised dialog took $least us of CPU"
+    [ "$least" -le 3000 ] || fail "a roll into a maximised dialog took $least us of CPU"
     ;;
 replay)
     # A match takes a second or two without animation, so a moment of the machine's other work
