@@ -117,8 +117,9 @@ trap 'wineserver -k 2>/dev/null || true; unscale; unswap; cleanup' EXIT
 case "$case_name" in
 make_prefix)
     rm -rf "$WINEPREFIX"
-    env -u DISPLAY wineboot -i >/dev/null 2>&1
-    wineserver -w
+    env -u DISPLAY wineboot -i >"$work/wineboot.log" 2>&1 ||
+        fail "wineboot -i ended with status $?: $(tail -n 5 "$work/wineboot.log" | tr '\n' ' ')"
+    wineserver -w || fail "wineserver -w ended with status $?"
     [ -f "$WINEPREFIX/system.reg" ] || fail "wineboot made no prefix in $WINEPREFIX"
     # No HID or USB bus. Wine 8's host for their drivers says it is running before its
     # plug-and-play manager exists; asked to list the buses' root devices in that gap, it reads
