@@ -164,6 +164,22 @@ stop_button() {
             END { if (n >= 20) printf "%d %d\n", x / n, top + y / n }'
 }
 
+# press_keys WINDOW KEYS...: KEYS pressed and released in WINDOW with xdotool's `key --window`,
+# and then released for certain. xdotool chooses for each event how to send it: through XTEST when
+# WINDOW has the focus, else as an event sent to WINDOW. A key that closes WINDOW (Escape in a
+# dialog) or brings up a window that takes the focus (Ctrl+R, the dice dialog) may so go down
+# through XTEST and come up as a sent event, which the server never sees: it holds the key down
+# and repeats it. Seen under kwin, which focuses a new dialog itself before GTK moves the focus
+# into it: a held Escape, repeated every 40 ms, closed each dice dialog as it came. The release
+# through XTEST after it lets go of KEYS whichever way they went (it does nothing to a key up).
+# The key's release may find WINDOW gone, which xdotool reports: the press closed it.
+press_keys() {
+    local window=$1
+    shift
+    xdotool key --window "$window" "$@" 2>/dev/null || true
+    xdotool keyup "$@"
+}
+
 # sgf_complete SGF: whether gnubg has written all of SGF (a saved game ends with ")").
 sgf_complete() {
     [ -s "$1" ] && [ "$(tail -c 2 "$1" | tr -d '\n')" = ')' ]
@@ -191,8 +207,7 @@ save_self_play() {
             if [ "$dialog" != "$seen" ]; then
                 seen=$dialog since=$now
             elif ((now - since >= 500)); then
-                # The key's release may find the window gone: the press closed it.
-                xdotool key --window "$dialog" Escape 2>/dev/null || true
+                press_keys "$dialog" Escape
                 closed=$((closed + 1)) since=$now
             fi
         elif ((closed && now - stopped_at >= 1000)); then
@@ -342,6 +357,6 @@ person_moves() {
                            exit }' "$work/hint_$1.txt")
     [ -n "$move" ] || fail "no hint for the person's roll ($1)"
     hint=$(visible_window 'GNU Backgammon - Hint' || true)
-    [ -z "$hint" ] || xdotool key --window "$hint" Escape 2>/dev/null || true
+    [ -z "$hint" ] || press_keys "$hint" Escape
     gnubg_command "move $move"
 }

@@ -152,7 +152,7 @@ set cube use off\nset automatic roll off\nset automatic game off\n'"$main_window
             if ((asked % 2)) && [ "$ask_by" = click ]; then
                 xdotool mousemove --window "$main" 365 535 click 1
             else
-                xdotool key --window "$main" ctrl+r
+                press_keys "$main" ctrl+r
             fi
             rolled "$count"
             person_moves "$count"

@@ -272,7 +272,7 @@ save_match() {
             if [ "$dialog" != "$seen" ]; then
                 seen=$dialog shown_at=$now
             elif ((now - shown_at >= 500)); then
-                xdotool key --window "$dialog" Escape 2>/dev/null || true
+                press_keys "$dialog" Escape
                 closed=$((closed + 1)) shown_at=$now
             fi
         elif ((closed && now - stopped_at >= 1000)); then
@@ -296,7 +296,7 @@ set evaluation chequerplay evaluation plies 0\n"
 # key, Ctrl+R, in gnubg's main window.
 person_rolls() {
     at_prompt "to_roll_$1"
-    xdotool key --window "$main" ctrl+r
+    press_keys "$main" ctrl+r
 }
 
 # enter_by_hand ROLL: a person enters ROLL (larger die first) into the later roll's dialog that
