@@ -130,7 +130,7 @@ make_prefix)
         env -u DISPLAY wine reg delete "HKLM\\System\\CurrentControlSet\\Enum\\ROOT\\WINE\\$bus" \
             /f >/dev/null 2>&1 || fail "can't remove the root device $bus"
     done
-    wineserver -w
+    wineserver -w || fail "wineserver -w ended with status $? after the removal"
     ;;
 remove_prefix)
     rm -rf "$WINEPREFIX"
