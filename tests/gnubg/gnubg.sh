@@ -111,13 +111,16 @@ window_size() {
     xwininfo -id "$1" | awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w "x" h }'
 }
 
-# wait_for_maximised ID SECONDS: until the window manager says the window is maximised both ways
-# (weston maps gnubg's main window at its own size first and maximises it a moment later); fails
-# after SECONDS.
+# wait_for_maximised ID SECONDS: until the window is maximised both ways and spans the screen's
+# width, less at most the frame a desktop draws around it (12 px on weston, 4 on sway); fails
+# after SECONDS. Its maximised state alone says too little: GTK sets it on the window itself,
+# before mapping it, when the program asks to be maximised, and weston keeps it while the window
+# is still at gnubg's own size (960 px wide) for a moment.
 wait_for_maximised() {
-    local deadline=$((SECONDS + $2))
+    local deadline=$((SECONDS + $2)) screen_width
+    screen_width=$(xwininfo -root | awk '/^  Width:/ { print $2 }')
     until xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep 'MAXIMIZED_HORZ' |
-        grep -q 'MAXIMIZED_VERT'; do
+        grep -q 'MAXIMIZED_VERT' && (($(window_size "$1" | cut -dx -f1) >= screen_width - 32)); do
         [ $SECONDS -lt $deadline ] || return 1
         sleep 0.05
     done
