@@ -136,10 +136,10 @@ shown_path() {
 # start_up_line FILE ROLLS: the feeder's first line names FILE (its full path) and says it holds
 # ROLLS (as "3 rolls" or "3 rolls, and 2 numbers that are not rolls"), and that it waits.
 start_up_line() {
-    local first
+    local first expected
     first=$(head -n1 "$work/out" | tr -d '\r')
-    [[ $first == "Dice file $(shown_path "$1"): $2. Waiting for the dice dialog"* ]] ||
-        fail "the first line is: $first"
+    expected="Dice file $(shown_path "$1"): $2. Waiting for the dice dialog"
+    [[ $first == "$expected"* ]] || fail "the first line is: $first; not: $expected..."
 }
 
 # How the platform's console ends a line (as printf '%b' reads it), and how many seconds a case

@@ -25,9 +25,13 @@ eol='\r\n' # a Windows console program's text-mode output
 patience=30
 
 # Paths as Windows programs under Wine show them (Z:\tmp\...), and the same with each backslash
-# doubled, as printf '%b' keeps it.
+# doubled, as printf '%b' keeps it. A winepath that fails says so on the case's output.
 shown_path() {
-    winepath -w "$1" 2>/dev/null
+    local path status=0
+    path=$(winepath -w "$1" 2>"$work/winepath.err") || status=$?
+    [ "$status" = 0 ] && [ -n "$path" ] ||
+        echo "winepath -w $1: status $status, \"$path\"; $(tr '\n' ' ' <"$work/winepath.err")" >&2
+    echo "$path"
 }
 escaped_path() {
     shown_path "$1" | sed 's/\\/\\\\/g'
