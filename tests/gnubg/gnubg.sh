@@ -117,10 +117,12 @@ window_size() {
 # before mapping it, when the program asks to be maximised, and weston keeps it while the window
 # is still at gnubg's own size (960 px wide) for a moment.
 wait_for_maximised() {
-    local deadline=$((SECONDS + $2)) screen_width
+    local deadline=$((SECONDS + $2)) screen_width width
     screen_width=$(xwininfo -root | awk '/^  Width:/ { print $2 }')
-    until xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep 'MAXIMIZED_HORZ' |
-        grep -q 'MAXIMIZED_VERT' && (($(window_size "$1" | cut -dx -f1) >= screen_width - 32)); do
+    while :; do
+        width=$(window_size "$1" 2>/dev/null | cut -dx -f1)
+        xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep 'MAXIMIZED_HORZ' |
+            grep -q 'MAXIMIZED_VERT' && ((${width:-0} >= screen_width - 32)) && return 0
         [ $SECONDS -lt $deadline ] || return 1
         sleep 0.05
     done
