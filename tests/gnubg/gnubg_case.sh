@@ -11,6 +11,28 @@
 # a person does, the opening won by the person or by gnubg.
 set -euo pipefail
 
+# Debian 12's Xwayland (with libwayland 1.21) ends with a fatal error of its own when its desktop
+# leaves its socket unread long enough for 28 file descriptors (its windows' buffers) to queue
+# up: "request could not be marshaled: can't send file descriptor" in the desktop's log, which a
+# failing case shows. Every X client ends with it, gnubg among them. Seen once, under kwin
+# drawing with llvmpipe, on a machine busy with two more builds' tests. The feeder speaks no
+# Wayland and sends Xwayland no descriptors. A case that fails so is run once more from the
+# start, saying why, and that run decides.
+xwayland_overflow="request could not be marshaled: can't send file descriptor"
+if [ -z "${GNUBG_CASE_RUN:-}" ]; then
+    first_run=$(mktemp)
+    status=0
+    GNUBG_CASE_RUN=1 bash "$0" "$@" 2>&1 | tee "$first_run" || status=$?
+    if [ "$status" != 0 ] && grep -qF "$xwayland_overflow" "$first_run"; then
+        echo "Xwayland ended with its own fatal error (its descriptors to the desktop queued" \
+            "up unread): the case once more"
+        status=0
+        GNUBG_CASE_RUN=2 bash "$0" "$@" || status=$?
+    fi
+    rm -f "$first_run"
+    exit "$status"
+fi
+
 case_name=$1
 feeder=$(realpath "$2")
 
