@@ -152,16 +152,18 @@ std::optional<NamesLine> names_line(std::string_view line) {
                      {at(name0, first), at(name1, last)}};
 }
 
-// What a .mat cell says: a roll, an action (the cube's, a result, a resignation), a turn marked
-// as never rolled ("????", "00: ????", "63: ????"), or text this reader does not know.
+// What a .mat cell says: a roll (its play perhaps not recorded, "63: ????"), an action (the
+// cube's, a result, a resignation), a turn marked as never rolled ("????", "00: ????"), or text
+// this reader does not know.
 enum class CellKind { roll, action, no_roll, unknown };
 
 struct Cell {
     std::string_view text; // from its first character to its last
     int column;
     CellKind kind;
-    Act act;     // for an action
-    int dice[2]; // for a roll: the digits as written
+    Act act;         // for an action
+    int dice[2];     // for a roll: the digits as written
+    bool unrecorded; // for a roll: its play is not recorded ("63: ????")
 };
 
 struct Keyword {
@@ -198,16 +200,24 @@ bool is_roll_word(std::string_view word) {
     return digits > 0 && digits < word.size() && word[digits] == ':';
 }
 
+// What marks a turn never rolled in place of its dice ("00: ????").
+constexpr std::string_view NO_DICE = "00";
+
 Cell cell_of(std::string_view text, int column) {
-    Cell cell{text, column, CellKind::unknown, Act::roll, {0, 0}};
+    Cell cell{text, column, CellKind::unknown, Act::roll, {0, 0}, false};
     const std::size_t digits = digits_at_start(text);
-    if (text == NO_ROLL || (is_roll_word(text) && trim(text.substr(digits + 1)) == NO_ROLL)) {
+    // "63: ????" is the roll 63, made but its play not recorded (as a game that ended by a
+    // resignation or a result writes its last roll); "????" and "00: ????" are no roll.
+    const bool dice_written = digits == 2 && text.substr(0, 2) != NO_DICE;
+    if (text == NO_ROLL ||
+        (is_roll_word(text) && !dice_written && trim(text.substr(digits + 1)) == NO_ROLL)) {
         cell.kind = CellKind::no_roll;
     } else if (is_roll_word(text)) {
         if (digits == 2) {
             cell.kind = CellKind::roll;
             cell.dice[0] = text[0] - '0';
             cell.dice[1] = text[1] - '0';
+            cell.unrecorded = trim(text.substr(digits + 1)) == NO_ROLL;
         }
     } else if (const std::optional<Act> act = keyword_of(text)) {
         cell.kind = CellKind::action;
@@ -392,6 +402,9 @@ void play_cell(Reading &reading, GameRead &read, const RowsRead &rows, const Row
     switch (cell.kind) {
     case CellKind::roll:
         add_roll(reading, read, player, cell.dice[0], cell.dice[1], place);
+        if (cell.unrecorded) { // nothing but the result after it, as after a turn never rolled
+            add_act(reading, read, player, Act::no_roll, place);
+        }
         break;
     case CellKind::action:
         add_act(reading, read, player, cell.act, place);
@@ -434,7 +447,9 @@ std::optional<std::vector<int>> players_of(Reading &reading, const GameRead &rea
 
 void read_row(Reading &reading, GameRead &read, RowsRead &rows, const Row &row) {
     reading.where = at_row(rows, row);
-    if (row.number != rows.expected_row) {
+    // After the game's end (a result, a resignation, a drop) no roll can hide: the rows' numbers
+    // may jump there, as a concession's do.
+    if (row.number != rows.expected_row && !read.turns.over) {
         problem(reading, row.place,
                 rows.expected_row == 1 && !read.has_play
                     ? at_row(rows, row) + "the game starts at row " + std::to_string(row.number) +

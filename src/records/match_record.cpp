@@ -60,7 +60,7 @@ const char *play_stopped(const Turns &turns) {
         return "play after the game's end";
     }
     if (turns.no_more_rolls) {
-        return "play after a turn marked as never rolled (\"????\")";
+        return "play after a turn marked \"????\", which only a game's last turn is";
     }
     if (turns.resigning >= 0) {
         return "play while a resignation waits for its answer";

@@ -15,8 +15,9 @@
 // change the rolls is let through: tags, comments, blank lines, odd spacing, a move's text with
 // words this reader does not know, results and resignations however written ("Wins", "Losses 2
 // point", "Concedes", an SGF's resign, accept and reject), turns marked as never rolled ("????"),
-// rows with nothing but their number, empty or missing names, an SGF's analysis and other
-// properties. Each problem says its game and, in a .mat, its row.
+// rolls whose play is not recorded ("63: ????": the roll is read), row numbers that jump after
+// the game's end, rows with nothing but their number, empty or missing names, an SGF's analysis
+// and other properties. Each problem says its game and, in a .mat, its row.
 //
 // A game that has not begun (the record's last, with neither a roll nor a result: the program
 // was saved while it waited for the opening roll) is no game of the record and no problem.

@@ -59,8 +59,8 @@ std::string quote(std::string_view text);
 // What a player does in a game: roll, or act on the cube or the result. `resign` ends the play
 // (a .mat's "Resigns", "Losses 2 point", "Concedes"); an SGF's resignation is offered
 // (`offer_resign`) and then accepted, which ends the game with its result, or rejected, which
-// lets the play go on. `no_roll` marks a turn whose dice were never rolled at the game's end
-// (Studio's "????"): no roll, and nothing but the result after it.
+// lets the play go on. `no_roll` marks the game's last turn as Studio writes it: "????", dice
+// never rolled, or "63: ????", a roll whose play is not recorded; nothing but the result after it.
 enum class Act {
     roll,
     double_offer,
@@ -80,7 +80,7 @@ struct Turns {
     int on_roll = -1;           // who rolls next; -1 before the opening roll
     int offered_by = -1;        // whose double waits for its answer; -1 for none
     int resigning = -1;         // whose resignation waits for its answer; -1 for none
-    bool no_more_rolls = false; // a turn marked as never rolled: the play is over
+    bool no_more_rolls = false; // a turn marked "????": the play is over
     bool over = false;
     bool finished = false; // the result is known: a drop or a win
 };

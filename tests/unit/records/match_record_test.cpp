@@ -472,8 +472,8 @@ TEST(ReadMatchRecord, EachProducersRecordAsASecondReadingGivesIt) {
         {"galaxy_resignation.mat", {{1, "21", 0, 8}, {2, "61", 0, 21}, {3, "64", 0, 33}}},
         {"gnubg_export.mat",
          {{1, "41", 1, 44}, {2, "65", 1, 38}, {3, "31", 0, 52}, {4, "21", 1, 51}}},
-        {"studio_no_roll.mat", {{1, "31", 0, 20}, {2, "31", 1, 40}}},
-        {"studio_result_rows.mat", {{1, "53", 0, 36}, {2, "42", 1, 59}}},
+        {"studio_no_roll.mat", {{1, "31", 0, 20}, {2, "31", 1, 41}}},
+        {"studio_result_rows.mat", {{1, "53", 0, 36}, {2, "42", 1, 60}}},
         {"transcription_blank_row.mat", {{14, "42", 0, 45}, {15, "42", 0, 55}}},
         {"transcription_jbs.mat", {{1, "65", 1, 38}, {2, "63", 1, 109}}},
     };
@@ -516,7 +516,13 @@ TEST(ReadMatchRecord, ReadsResultsResignationsAndMarksOfNoRoll) {
         {head + "  2) 53: 8/3 6/3\n  3)  Wins 2 point\n  4)\n", "1:42 0:53"},
         {head + "  2)                               Wins 4 point\n  3)\n", "1:42"},
         {head + "  2) 53: 8/3 6/3                  00: ????\n  3)  Wins 1 point\n", "1:42 0:53"},
-        {head + "  2) 63: ????                      Wins 2 point\n", "1:42"},
+        // A roll whose play is not recorded is the roll; after a concession the rows' numbers
+        // may jump.
+        {head + "  2) 63: ????                      Wins 2 point\n", "1:42 0:63"},
+        {head + "  2) 53: 8/3 6/3                  64: ????\n  3)  Wins 2 point\n",
+         "1:42 0:53 1:64"},
+        {head + "  2) 55: 8/3(2) 6/1(2)            Concedes\n  5)  Wins 2 point\n", "1:42 0:55"},
+        {head + "  2)  Doubles => 2                 Drops\n  4)  Wins 1 point\n", "1:42"},
         {head + "  2) ????                          Wins 2 point\n", "1:42"},
         // A concession; a roll that can't be moved; words this reader does not know in a move.
         {head + "  2) 53: Cannot Move              Concedes\n      Wins 1 point\n", "1:42 0:53"},
@@ -541,7 +547,16 @@ TEST(ReadMatchRecord, HoldsWhatCouldChangeARoll) {
                              "  1) 31: 8/5 6/5                  42: 8/4 6/4\n";
     const std::pair<std::string, std::string> cases[] = {
         {head + "  2) 53: 8/3 6/3                  ????\n  3) 21: 13/11 6/5\n",
-         "5:6: game 1, row 3: play after a turn marked as never rolled (\"????\")"},
+         "5:6: game 1, row 3: play after a turn marked \"????\", which only a game's last turn "
+         "is"},
+        {head + "  2) 53: 8/3 6/3                  64: ????\n  3) 21: 13/11 6/5\n",
+         "5:6: game 1, row 3: play after a turn marked \"????\", which only a game's last turn "
+         "is"},
+        // Before the game's end the rows' numbers are held as strictly as ever.
+        {head + "  3) 53: 8/3 6/3                  Concedes\n  4)  Wins 1 point\n",
+         "4:3: game 1, row 3: out of sequence: row 2 expected"},
+        {head + "  2) 53: 8/3 6/3                  70: ????\n",
+         "4:35: game 1, row 2: \"70\": a die is 1 to 6"},
         {head + "  2)\n  3) 21: 13/11 6/5                 42: 8/4 6/4\n",
          "5:6: game 1, row 3: \"21: 13/11 6/5\": play after row 2, which ended it (a row with an "
          "empty right cell, or with nothing but its number)"},
