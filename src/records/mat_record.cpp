@@ -161,37 +161,63 @@ struct Cell {
     std::string_view text; // from its first character to its last
     int column;
     CellKind kind;
-    Act act;         // for an action
-    int dice[2];     // for a roll: the digits as written
-    bool unrecorded; // for a roll: its play is not recorded ("63: ????")
+    Act act;               // for an action
+    int dice[2];           // for a roll: the digits as written
+    bool unrecorded;       // for a roll: its play is not recorded ("63: ????")
+    std::string_view play; // for a roll: the play as written, after the dice
 };
 
 struct Keyword {
     std::string_view word;
     Act act;
+    std::string_view verb; // what --moves says the player did
 };
 
 // The actions a cell may hold: the cube's (a beaver or raccoon answers a double with a double),
 // the result and a resignation.
 constexpr Keyword KEYWORDS[] = {
-    {"doubles", Act::double_offer}, {"beavers", Act::double_offer}, {"raccoons", Act::double_offer},
-    {"takes", Act::take},           {"drops", Act::drop},           {"wins", Act::win},
-    {"resigns", Act::resign},       {"losses", Act::resign},        {"concedes", Act::resign},
+    {"doubles", Act::double_offer, "doubles"},
+    {"beavers", Act::double_offer, "beavers"},
+    {"raccoons", Act::double_offer, "raccoons"},
+    {"takes", Act::take, "takes"},
+    {"drops", Act::drop, "drops"},
+    {"wins", Act::win, "wins"},
+    {"resigns", Act::resign, "resigns"},
+    {"losses", Act::resign, "loses"},
+    {"concedes", Act::resign, "concedes"},
 };
 
 // What marks a turn that was never rolled.
 constexpr std::string_view NO_ROLL = "????";
 
-// The action a word of the record begins with ("Doubles", "Takes", ...), if any.
-std::optional<Act> keyword_of(std::string_view word) {
+// The keyword a word of the record begins with ("Doubles", "Takes", ...), if any.
+const Keyword *keyword_at(std::string_view word) {
     for (const Keyword &keyword : KEYWORDS) {
         if (word.size() >= keyword.word.size() &&
             equal_ignoring_case(word.substr(0, keyword.word.size()), keyword.word) &&
             (word.size() == keyword.word.size() || !is_letter(word[keyword.word.size()]))) {
-            return keyword.act;
+            return &keyword;
         }
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+// The action a word of the record begins with, if any.
+std::optional<Act> keyword_of(std::string_view word) {
+    const Keyword *keyword = keyword_at(word);
+    return keyword ? std::optional(keyword->act) : std::nullopt;
+}
+
+// What --moves says of an action's text (which begins with its keyword): "doubles to 4" (the
+// cube as offered), "takes", "wins 2 points and the match", "loses 1 point".
+std::string action_text(std::string_view text, int cube) {
+    const Keyword &keyword = *keyword_at(text);
+    std::string said(keyword.verb);
+    if (keyword.act == Act::double_offer) {
+        return said + " to " + std::to_string(cube);
+    }
+    const std::string_view rest = trim(text.substr(keyword.word.size()));
+    return rest.empty() ? said : said + " " + std::string(rest);
 }
 
 // Whether a word is a roll's dice: digits, then a colon ("53:").
@@ -204,7 +230,7 @@ bool is_roll_word(std::string_view word) {
 constexpr std::string_view NO_DICE = "00";
 
 Cell cell_of(std::string_view text, int column) {
-    Cell cell{text, column, CellKind::unknown, Act::roll, {0, 0}, false};
+    Cell cell{text, column, CellKind::unknown, Act::roll, {0, 0}, false, {}};
     const std::size_t digits = digits_at_start(text);
     // "63: ????" is the roll 63, made but its play not recorded (as a game that ended by a
     // resignation or a result writes its last roll); "????" and "00: ????" are no roll.
@@ -217,7 +243,8 @@ Cell cell_of(std::string_view text, int column) {
             cell.kind = CellKind::roll;
             cell.dice[0] = text[0] - '0';
             cell.dice[1] = text[1] - '0';
-            cell.unrecorded = trim(text.substr(digits + 1)) == NO_ROLL;
+            cell.play = trim(text.substr(digits + 1));
+            cell.unrecorded = cell.play == NO_ROLL;
         }
     } else if (const std::optional<Act> act = keyword_of(text)) {
         cell.kind = CellKind::action;
@@ -401,13 +428,19 @@ void play_cell(Reading &reading, GameRead &read, const RowsRead &rows, const Row
     }
     switch (cell.kind) {
     case CellKind::roll:
-        add_roll(reading, read, player, cell.dice[0], cell.dice[1], place);
+        if (add_roll(reading, read, player, cell.dice[0], cell.dice[1], place)) {
+            add_move(read, player,
+                     roll_text(cell.dice[0], cell.dice[1],
+                               cell.unrecorded ? std::nullopt : std::optional(cell.play)));
+        }
         if (cell.unrecorded) { // nothing but the result after it, as after a turn never rolled
             add_act(reading, read, player, Act::no_roll, place);
         }
         break;
     case CellKind::action:
         add_act(reading, read, player, cell.act, place);
+        add_move(read, player,
+                 player < 0 ? std::string(cell.text) : action_text(cell.text, read.turns.cube));
         break;
     case CellKind::no_roll:
         add_act(reading, read, player, Act::no_roll, place);
@@ -442,7 +475,7 @@ std::optional<std::vector<int>> players_of(Reading &reading, const GameRead &rea
         problem(reading, row.place,
                 at_row(rows, row) + "the left cell is empty within the game: a turn is missing");
     }
-    return std::vector<int>{player.value_or(1)};
+    return std::vector<int>{player.value_or(-1)}; // a result's player may not be told
 }
 
 void read_row(Reading &reading, GameRead &read, RowsRead &rows, const Row &row) {
@@ -553,6 +586,9 @@ void read_mat_game(Reading &reading, const std::vector<Line> &lines, std::size_t
     if (rows.layout.right > 0) {
         rows.split = (rows.layout.left + rows.layout.right + 1) / 2;
     }
+    // A result on a line of its own is the player's its place tells; a resignation there is the
+    // loser's, whose place some write at the left whoever it is: the other of the winner.
+    std::vector<std::pair<std::size_t, std::string_view>> resignations;
     for (const GameLine &game_line : game_lines) {
         if (game_line.row) {
             read_row(reading, read, rows, *game_line.row);
@@ -561,7 +597,24 @@ void read_mat_game(Reading &reading, const std::vector<Line> &lines, std::size_t
         const Line &line = *game_line.line;
         const std::string_view text = trim(line.text);
         reading.where = rows.game_name + ": ";
-        add_act(reading, read, 0, *keyword_of(text), place_in(line, text));
+        const TextPlace place = place_in(line, text);
+        const Act act = *keyword_of(text);
+        const int player = lone_cell_player(cell_of(text, place.column), rows.layout).value_or(-1);
+        add_act(reading, read, act == Act::win ? player : -1, act, place);
+        if (act == Act::win && player >= 0) {
+            add_move(read, player, action_text(text, read.turns.cube));
+        } else {
+            if (act == Act::resign) {
+                resignations.emplace_back(read.game.moves.size(), text);
+            }
+            add_move(read, -1, std::string(text));
+        }
+    }
+    for (const auto &[at, text] : resignations) {
+        if (read.turns.winner >= 0) {
+            read.game.moves[at] = {read.game.moves[at].rolls, 1 - read.turns.winner,
+                                   action_text(text, read.turns.cube)};
+        }
     }
     end_game(reading, std::move(read), last);
 }

@@ -43,6 +43,18 @@ struct RecordedRoll {
     int player;
 };
 
+// What the record says was done in a game, as --moves shows it: a roll's play, a cube action, a
+// resignation and its answer, the result.
+struct RecordedMove {
+    std::size_t rolls; // how many of the game's rolls, its opening counted, come before it: 1 for
+                       // the opening roll's play and what follows it before the next roll
+    int player;        // who did it, 0 or 1; -1 when the record does not tell (a result on a line
+                       // of its own whose place tells neither player)
+    std::string text;  // "52: 13/11 13/8" (the dice as written, then the play, or "no move", or
+                       // "the play is not recorded"), "doubles to 2", "takes", "drops", "wins 1
+                       // point", ...; the record's own words where the player is not told
+};
+
 struct RecordedGame {
     int number;                       // the record's own game number (1, 2, ...)
     TextPlace place;                  // where the game begins: its "Game N" line, or its '('
@@ -55,6 +67,7 @@ struct RecordedGame {
     TextPlace opening_place;          // where the record writes the opening roll
     std::vector<RecordedRoll> rolls;  // every later roll, in play order (both players)
     bool finished;                    // the record gives the game's result (a win or a drop)
+    std::vector<RecordedMove> moves;  // the record's plays and actions, in play order
 };
 
 // One problem: where it stands, and a short reason in plain words, one line, no line end.

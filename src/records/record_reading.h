@@ -83,6 +83,8 @@ struct Turns {
     bool no_more_rolls = false; // a turn marked "????": the play is over
     bool over = false;
     bool finished = false; // the result is known: a drop or a win
+    int cube = 1;          // the cube's value, as offered last (a double, a beaver, a raccoon)
+    int winner = -1;       // who the result says won, when its place tells
 };
 
 // ---- The record as it is read ----
@@ -113,12 +115,22 @@ GameRead blank_game(int number, TextPlace place);
 // last game's.
 GameRead begin_game(Reading &reading, int number, TextPlace place);
 
-// Plays an action that takes no roll (any but Act::roll) by `player`, written at `place`.
+// Plays an action that takes no roll (any but Act::roll) by `player`, written at `place`; a result
+// or a resignation may have -1, a player not told.
 void add_act(Reading &reading, GameRead &read, int player, Act act, TextPlace place);
 
 // Plays a roll of dice `a` and `b` (digits as written) by `player`, written at `place`: the
-// opening roll, or a later one.
-void add_roll(Reading &reading, GameRead &read, int player, int a, int b, TextPlace place);
+// opening roll, or a later one. False when it can't be played (a problem says why).
+bool add_roll(Reading &reading, GameRead &read, int player, int a, int b, TextPlace place);
+
+// ---- What the record says was done, for --moves ----
+
+// What a roll's line says: "52: 13/11 13/8", the dice `a` and `b` as written and the play;
+// "52: no move" when the play is empty; "52: the play is not recorded" without one.
+std::string roll_text(int a, int b, std::optional<std::string_view> play);
+
+// Adds what `player` did (-1: not told) after the game's rolls read so far.
+void add_move(GameRead &read, int player, std::string text);
 
 // Ends a game: kept in the record when its opening roll was read. `last` says whether it is the
 // record's last (which alone may lack a result, or not have begun).

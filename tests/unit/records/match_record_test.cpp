@@ -667,3 +667,125 @@ TEST(ReadMatchRecord, AReplayFromAGameAfterTheProblems) {
     EXPECT_EQ(first_game_after_problems(last), std::nullopt);
     EXPECT_EQ(record_from_game(last, 2).problems.size(), 1u);
 }
+
+namespace {
+
+// The game's moves, each "after:player:text" (after how many of the game's rolls it comes).
+std::vector<std::string> moves_of(const RecordedGame &game) {
+    std::vector<std::string> out;
+    for (const RecordedMove &move : game.moves) {
+        out.push_back(std::to_string(move.rolls) + ":" + std::to_string(move.player) + ":" +
+                      move.text);
+    }
+    return out;
+}
+
+} // namespace
+
+// Each roll's play as the record writes it, and the cube's actions, resignations and results
+// between the rolls, each after the roll it follows and with who did it; from an SGF, the plays
+// in the usual notation from the mover's side, a hit marked, letters that are no steps as
+// written.
+TEST(ReadMatchRecord, GivesEachRollsPlayAndTheActionsBetweenTheRolls) {
+    struct Case {
+        std::string bytes;
+        std::size_t game;
+        std::vector<std::string> moves;
+    };
+    const Case cases[] = {
+        {std::string(SERVER_MAT),
+         0,
+         {"1:1:64: 24/18 13/9", "2:0:31: 8/5 6/5", "3:1:52: 13/8 13/11", "3:0:doubles to 2",
+          "3:1:takes", "4:0:66: 24/18(2) 13/7(2)", "5:1:21: 9/7 7/6", "6:0:43: 13/9 13/10",
+          "6:1:doubles to 4", "6:0:drops", "6:1:wins 2 points"}},
+        // Rolls with no move, a beaver and a raccoon, a long left cell, a result on a line of its
+        // own under the right cell.
+        {std::string(OTHER_MAT),
+         0,
+         {"1:0:35: 8/3 6/3", "2:1:26: 24/18 13/11", "3:0:14: 24/23 13/9", "4:1:66: no move",
+          "5:0:62: 24/18 18/16", "5:1:doubles to 2", "5:0:beavers to 4", "5:1:raccoons to 8",
+          "5:0:takes", "6:1:13: 25/24 6/3", "7:0:55: no move", "8:1:42: 8/4 6/4",
+          "9:0:66: 24/18* 18/12* 12/6* 6/off", "10:1:43: 25/21 13/10", "11:0:21: 6/4 4/3",
+          "12:1:62: 21/15 10/8", "12:1:wins 16 points"}},
+        // Studio: a last roll whose play is not recorded, and a result in its row.
+        {file_text("studio_no_roll.mat"),
+         1,
+         {"39:1:65: 5/off(2)", "40:0:54: 22/13", "41:1:41: 5/off",
+          "42:0:32: the play is not recorded", "42:1:wins 4016 point"}},
+        // Galaxy: a resignation on a line of its own, at the left whoever resigns: the loser's.
+        {file_text("galaxy_resignation.mat"),
+         2,
+         {"33:0:52: 4/0 4/2", "34:1:32: no move", "34:1:loses 1 point",
+          "34:0:wins 1 point and the match"}},
+        // A transcription's own words; a play this reader can't make sense of, as written.
+        {" Game 1\n a : 0                          b : 0\n"
+         "  1) 53: Bar/20 13/10             42: 6/Off 4/Off\n"
+         "  2) 11: Illegal play (25;0;1)    21: ??\n",
+         0,
+         {"1:0:53: Bar/20 13/10", "2:1:42: 6/Off 4/Off", "3:0:11: Illegal play (25;0;1)",
+          "4:1:21: ??"}},
+        {"(;GM[6]PW[a]PB[b]RE[B+2R];W[21mkfe];B[64aggk];W[53ytmj];B[double];W[take];B[11xyz];"
+         "W[resign:2];B[accept])",
+         0,
+         {"1:0:21: 13/11 6/5", "2:1:64: 24/18 18/14*", "3:0:53: bar/20 13/10", "3:1:doubles to 2",
+          "3:0:takes", "4:1:11: xyz", "4:0:offers to resign (resign:2)", "4:1:accepts",
+          "4:1:wins 2 points on a resignation"}},
+        // GNU Backgammon's roll not yet moved (PL[B]DI[32]) at a resignation; one moved after it
+        // is set (PL[W]DI[66], then W[66]: no move).
+        {std::string(RESIGN_SGF),
+         0,
+         {"1:0:21: 13/11 6/5", "2:1:41: 24/20* 24/23", "3:0:32: bar/22 13/11", "4:1:65: 20/15 15/9",
+          "5:0:31: 24/21 22/21", "6:1:32: the play is not recorded",
+          "6:0:wins 1 point on a resignation"}},
+        {std::string(RESIGN_SGF),
+         1,
+         {"1:1:61: 13/7 8/7", "2:0:53: 8/3 6/3", "3:1:61: 13/7 6/5", "4:0:66: no move"}},
+    };
+    for (const Case &c : cases) {
+        const MatchRecord record = read_match_record(c.bytes);
+        EXPECT_EQ(problems_of(record), std::vector<std::string>{}) << c.bytes;
+        ASSERT_GT(record.games.size(), c.game) << c.bytes;
+        const std::vector<std::string> moves = moves_of(record.games[c.game]);
+        const std::vector<std::string> tail(
+            moves.end() - static_cast<std::ptrdiff_t>(std::min(moves.size(), c.moves.size())),
+            moves.end());
+        EXPECT_EQ(tail, c.moves) << c.bytes; // the game's last moves, or all of them
+    }
+}
+
+// GNU Backgammon's .mat and SGF of one match give the same plays, hit for hit, its .mat writing
+// the bar as 25 and off as 0 (and a resignation's result as any other); and each game's moves
+// hold every roll's play once, in play order.
+TEST(ReadMatchRecord, GnubgsMatAndSgfOfOneMatchGiveTheSamePlays) {
+    const auto usual = [](std::string text) {
+        for (const auto &[from, to] : {std::pair<std::string, std::string>{": 25/", ": bar/"},
+                                       {" 25/", " bar/"},
+                                       {"/0 ", "/off "},
+                                       {"/0*", "/off*"}}) {
+            for (std::size_t at; (at = text.find(from)) != std::string::npos;) {
+                text.replace(at, from.size(), to);
+            }
+        }
+        return text.ends_with("/0") ? text.substr(0, text.size() - 2) + "/off" : text;
+    };
+    const MatchRecord mat = read_match_record(GNUBG_MAT);
+    const MatchRecord sgf = read_match_record(GNUBG_SGF);
+    ASSERT_EQ(mat.games.size(), sgf.games.size());
+    for (std::size_t g = 0; g < mat.games.size(); ++g) {
+        std::vector<std::string> from_mat = moves_of(mat.games[g]);
+        for (std::string &move : from_mat) {
+            move = usual(move);
+        }
+        std::vector<std::string> from_sgf = moves_of(sgf.games[g]);
+        for (std::string &move : from_sgf) {
+            move = move.substr(0, move.find(" on a resignation"));
+        }
+        EXPECT_EQ(from_mat, from_sgf) << "game " << g + 1;
+        std::size_t plays = 0;
+        for (const RecordedMove &move : mat.games[g].moves) {
+            plays += move.text.find(": ") == 2 ? 1 : 0;
+            EXPECT_LE(move.rolls, plays);
+        }
+        EXPECT_EQ(plays, mat.games[g].rolls.size() + 1) << "game " << g + 1;
+    }
+}
