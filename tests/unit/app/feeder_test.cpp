@@ -269,9 +269,10 @@ constexpr char TWO_GAMES[] = R"rec( 3 point match
 
 // The feeder on a match record holding `text`.
 struct Replayer : Poller {
-    explicit Replayer(const char *text, bool once = false) : Poller("", once) {
+    explicit Replayer(const char *text, bool once = false, bool moves = false) : Poller("", once) {
         MatchReplay replay;
         replay.record = read_match_record(text);
+        replay.moves = moves;
         feeder.source.replay = replay;
     }
     // A dialog of `kind`, shown anew, served at `now`, then closed (it took the roll).
@@ -335,6 +336,64 @@ TEST(Replay, OnceEndsWhenTheRecordsLastRollHasGoneIn) {
     const std::string said = replay.output();
     EXPECT_EQ(said.substr(said.rfind("Rolled")),
               "Rolled: 55 \nEnd of the record: every roll has gone in\n");
+}
+
+// With --moves, a roll's play in the record is said once it has been made, as the next dialog
+// shows: with the cube's actions after it and, once the recorded game has no more rolls or the
+// program's game is over, the game's result; each line once, whatever the dialogs.
+TEST(Replay, SaysTheRecordsPlayOfEachRollOnceItIsMade) {
+    fake = {};
+    Replayer replay(TWO_GAMES, false, true);
+    Millis now = 0;
+    replay.dialog(true, now += 100);
+    replay.dialog(false, now += 100);
+    dialog_open(false, ++replay.appearance); // covered: read again, its lines not said again
+    fake.outcome = ClickOutcome::other;
+    replay.poll(now += 100);
+    replay.poll(now += 2000);
+    fake.outcome = ClickOutcome::pressed;
+    replay.poll(now += 100);
+    dialog_closed();
+    replay.poll(now += 1);
+    replay.dialog(false, now += 100); // the recorded game has no more rolls: its end is said
+    replay.dialog(false, now += 100);
+    replay.dialog(true, now += 100);
+    replay.dialog(false, now += 100);
+    replay.dialog(true, now += 100); // the program's game 2 ends sooner
+    EXPECT_EQ(replay.output(),
+              "Game 1 of the record starts: alice 0, bob, the 2nd 0 (3 point match)\n"
+              "Rolled: 53 \n"
+              "In the record: alice 53: 8/3 6/3\n"
+              "Rolled: 42 \n"
+              "In the record: bob, the 2nd 42: 8/4 6/4\n"
+              "Roll 66 waits: another window covers its point in the dialog\n"
+              "Rolled: 66 \n"
+              "In the record: alice 66: 24/18 24/18 13/7 13/7\n"
+              "In the record: bob, the 2nd doubles to 2\n"
+              "In the record: alice drops\n"
+              "In the record: bob, the 2nd wins 1 point\n"
+              "Game 1 of the record has no more rolls: enter the rest yourself\n"
+              "Game 2 of the record starts: alice 0, bob, the 2nd 1 (3 point match)\n"
+              "Rolled: 16 \n"
+              "In the record: bob, the 2nd 16: 13/7 8/7\n"
+              "Rolled: 31 \n"
+              "In the record: alice 31: 8/5 6/5\n"
+              "The record has no more games: enter the rest yourself\n");
+}
+
+// With --once, the record's last lines come as the tool ends.
+TEST(Replay, OnceSaysTheRecordsLastLinesAsItEnds) {
+    fake = {};
+    Replayer replay(TWO_GAMES, true, true);
+    Millis now = 0;
+    for (const bool opening : {true, false, false, true, false, false, false}) {
+        replay.dialog(opening, now += 100);
+    }
+    EXPECT_FALSE(replay.last.go_on);
+    const std::string said = replay.output();
+    EXPECT_EQ(said.substr(said.rfind("Rolled")), "Rolled: 55 \nIn the record: alice 55: no move\n"
+                                                 "In the record: bob, the 2nd wins 1 point\n"
+                                                 "End of the record: every roll has gone in\n");
 }
 
 TEST(PollOnce, OnceWithNoRollInTheFileSaysSoAndEndsWithStatusOne) {
