@@ -361,8 +361,8 @@ void say_start(const RollSource &source, const char *dice_file, SourceSummary su
     set_console_title(title.c_str());
 }
 
-// The first bytes of the open file, enough to tell a match record from a dice file (a record
-// says what it is in its first lines), or the whole file; the file is left at its start.
+// The whole of the open file (a match record's), at most `most` bytes; the file is left at its
+// start.
 std::string file_bytes(std::FILE *stream, std::size_t most) {
     std::rewind(stream);
     std::string bytes;
@@ -478,9 +478,11 @@ int say_not_opened(const char *dice_file, const OpenFailure &failure) {
 bool load_source(RollSource &source, const CommandLine &command, SourceSummary &summary) {
     const char *dice_file = command.dice_file.c_str();
     const int game = command.game;
-    if (const std::string bytes = file_bytes(source.dice.stream, std::size_t{MAX_FILE_BYTES});
-        read_as_record(bytes)) {
-        source.replay = replay_of(dice_file, bytes, game);
+    // One pass tells a record from a dice file, holding neither; only a record is read whole.
+    const SourceRead read = read_source(source.dice);
+    if (read.form.kind != FileKind::dice_file) {
+        source.replay =
+            replay_of(dice_file, file_bytes(source.dice.stream, std::size_t{MAX_FILE_BYTES}), game);
         if (source.replay) {
             source.replay->moves = command.moves;
         }
@@ -496,7 +498,7 @@ bool load_source(RollSource &source, const CommandLine &command, SourceSummary &
                     printable(dice_file).c_str());
         return false;
     }
-    summary = summarise(source.dice);
+    summary = read.summary;
     source.rolls = summary.rolls;
     return true;
 }

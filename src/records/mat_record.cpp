@@ -621,32 +621,23 @@ void read_mat_game(Reading &reading, const std::vector<Line> &lines, std::size_t
 
 } // namespace
 
-bool holds_mat_game(std::string_view bytes) {
-    const std::vector<Line> lines = lines_of(bytes);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!game_header(lines[i].text)) {
-            continue;
-        }
-        std::size_t next = i + 1;
-        while (next < lines.size() && blank_or_comment(lines[next].text)) {
-            ++next;
-        }
-        if (next < lines.size() && (names_line(lines[next].text) || row_of(lines[next]))) {
-            return true;
-        }
+void judge_line(FormReading &reading, std::string_view text, bool cut) {
+    const Line line{text, reading.line_number};
+    const std::string_view trimmed = trim(text);
+    // What only a whole line can be.
+    const bool header = !cut && game_header(text);
+    if (!reading.sign_place && (header || (!cut && match_length_line(text)) ||
+                                trimmed.starts_with("; [") || trimmed.starts_with("(;"))) {
+        reading.sign_place = place_in(line, trimmed);
+        reading.sign = quote(trimmed);
     }
-    return false;
-}
-
-std::optional<RecordSign> record_sign(std::string_view bytes) {
-    for (const Line &line : lines_of(bytes)) {
-        const std::string_view text = trim(line.text);
-        if (game_header(text) || match_length_line(text) || text.substr(0, 3) == "; [" ||
-            text.substr(0, 2) == "(;") {
-            return RecordSign{place_in(line, text), quote(text)};
+    if (reading.header_waits) {
+        if (cut ? trimmed.starts_with(';') : blank_or_comment(text)) {
+            return;
         }
+        reading.mat_game = reading.mat_game || (!cut && names_line(text)) || row_of(line);
     }
-    return std::nullopt;
+    reading.header_waits = header;
 }
 
 void read_mat(Reading &reading, std::string_view bytes) {

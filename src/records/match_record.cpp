@@ -325,31 +325,6 @@ void end_game(Reading &reading, GameRead read, bool last) {
 
 using namespace record_reading;
 
-std::optional<RecordForm> record_form(std::string_view bytes) {
-    bytes.remove_prefix(byte_order_mark_length(bytes));
-    if (begins_sgf(bytes)) {
-        return RecordForm::sgf;
-    }
-    if (holds_mat_game(bytes)) {
-        return RecordForm::mat;
-    }
-    return std::nullopt;
-}
-
-FileForm file_form(std::string_view bytes) {
-    if (const std::optional<RecordForm> form = record_form(bytes)) {
-        return {FileKind::record, *form, {1, 1}, {}};
-    }
-    const std::optional<RecordSign> sign = record_sign(bytes);
-    if (!sign) {
-        return {FileKind::dice_file, RecordForm::mat, {1, 1}, {}};
-    }
-    return {FileKind::unplaced_record, RecordForm::mat, sign->place,
-            sign->what + ": a match record, but no game in it can be placed (no \"Game N\" line "
-                         "followed by the players' names and scores, no SGF tree \"(;\" at the "
-                         "start)"};
-}
-
 MatchRecord read_match_record(std::string_view bytes) {
     Reading reading{MatchRecord{RecordForm::mat, 0, {}, {}}, std::nullopt, {}};
     const FileForm form = file_form(bytes);

@@ -107,6 +107,34 @@ struct FileForm {
 
 FileForm file_form(std::string_view bytes);
 
+// The same decision made as a file's bytes come, a piece at a time, in memory that does not grow
+// with the file, so that a dice file of millions of numbers is told in one pass without being
+// held: read_form for each piece in turn, then form_read. A line is judged by its first
+// FORM_LINE_BYTES bytes (no record writes a longer one): a longer line is neither a "Game N" line,
+// an "N point match" line nor the players' names, whatever follows. file_form is one piece.
+inline constexpr std::size_t FORM_LINE_BYTES = 4096;
+
+// How far the bytes begin an SGF collection, "(;" after blanks and line ends.
+enum class SgfStart { before, opened, yes, no };
+
+struct FormReading {
+    std::string head;       // the first bytes, while they may be a byte-order mark
+    bool head_done = false; // the mark is known to be there, taken off, or not
+    std::string line;       // the line being read: its first FORM_LINE_BYTES bytes
+    bool cut = false;       // it is longer than that
+    bool after_cr = false;  // the last byte was a CR (an LF after it ends no other line)
+    int line_number = 1;
+    SgfStart sgf = SgfStart::before;
+    bool header_waits = false; // a "Game N" line waits for its next line that is neither blank
+                               // nor a comment
+    bool mat_game = false;     // it found the players' names or a row there
+    std::optional<TextPlace> sign_place; // the first line that looks like a record
+    std::string sign;                    // and what it is, quoted
+};
+
+void read_form(FormReading &reading, std::string_view piece);
+FileForm form_read(FormReading &reading);
+
 // Whether the file is to be read as a match record (placed or not) rather than as dice.
 inline bool read_as_record(std::string_view bytes) {
     return file_form(bytes).kind != FileKind::dice_file;

@@ -138,19 +138,15 @@ void end_game(Reading &reading, GameRead read, bool last);
 
 // ---- The two forms (mat_record.cpp, sgf_record.cpp) ----
 
-// Whether the bytes (a byte-order mark taken off) begin an SGF collection: "(;", blanks aside.
-bool begins_sgf(std::string_view bytes);
-// Whether the bytes hold a .mat game: a "Game N" line whose next line that is neither blank
-// nor a comment names the players or is a row.
-bool holds_mat_game(std::string_view bytes);
+// How far the bytes begin an SGF collection, with the next byte `c` (after the byte-order mark).
+SgfStart sgf_start(SgfStart state, char c);
 
-// The first line that makes the bytes look like a match record (a "Game N" line, an "N point
-// match" line, a "; [" tag, a line beginning an SGF tree "(;"): where it is and what it is.
-struct RecordSign {
-    TextPlace place;
-    std::string what;
-};
-std::optional<RecordSign> record_sign(std::string_view bytes);
+// Judges one line of a file for its form (file_form.cpp), without its line end: its first
+// FORM_LINE_BYTES bytes, `cut` when it is longer. A .mat game is a "Game N" line whose next line
+// that is neither blank nor a comment names the players or is a row (mat_game); the first line
+// that makes the file look like a match record (a "Game N" line, an "N point match" line, a "; ["
+// tag, a line beginning an SGF tree "(;") is its sign.
+void judge_line(FormReading &reading, std::string_view line, bool cut);
 
 // Reads the whole of the bytes as the one form or the other into `reading`.
 void read_sgf(Reading &reading, std::string_view bytes);

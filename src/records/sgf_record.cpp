@@ -14,6 +14,11 @@ namespace record_reading {
 
 namespace {
 
+// What separates an SGF's parts: blanks, line ends, vertical tabs and form feeds.
+constexpr bool is_white(char c) {
+    return is_blank(c) || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
 // The SGF's bytes, read one at a time, with the place of each.
 struct Cursor {
     std::string_view bytes;
@@ -43,8 +48,7 @@ struct Cursor {
         return bytes.substr(at, end - at);
     }
     void skip_white() {
-        while (!done() && (is_blank(peek()) || peek() == '\n' || peek() == '\r' || peek() == '\v' ||
-                           peek() == '\f')) {
+        while (!done() && is_white(peek())) {
             next();
         }
     }
@@ -542,15 +546,14 @@ void read_tree(SgfReading &sgf) {
 
 } // namespace
 
-bool begins_sgf(std::string_view bytes) {
-    Cursor cursor{bytes};
-    cursor.skip_white();
-    if (cursor.done() || cursor.peek() != '(') {
-        return false;
+SgfStart sgf_start(SgfStart state, char c) {
+    if (state == SgfStart::yes || state == SgfStart::no || is_white(c)) {
+        return state;
     }
-    cursor.next();
-    cursor.skip_white();
-    return !cursor.done() && cursor.peek() == ';';
+    if (state == SgfStart::before) {
+        return c == '(' ? SgfStart::opened : SgfStart::no;
+    }
+    return c == ';' ? SgfStart::yes : SgfStart::no;
 }
 
 void read_sgf(Reading &reading, std::string_view bytes) {

@@ -163,9 +163,10 @@ std::string move_line(const RecordedGame &game, const RecordedMove &move) {
     return printable(line + move.text);
 }
 
-SourceSummary summarise(DiceSource &dice) {
+SourceRead read_source(DiceSource &dice) {
     std::rewind(dice.stream);
     SourceSummary summary{0, 0};
+    FormReading form;
     // The numbers as next_value reads them.
     NumberScanner scanner;
     const auto count = [&](std::optional<std::int32_t> value) {
@@ -182,10 +183,11 @@ SourceSummary summarise(DiceSource &dice) {
         for (std::size_t i = 0; i < got; ++i) {
             count(scan_byte(scanner, static_cast<unsigned char>(buffer[i])));
         }
+        read_form(form, std::string_view(buffer, got));
     }
     count(scan_byte(scanner, EOF));
     std::rewind(dice.stream);
-    return summary;
+    return {form_read(form), summary};
 }
 
 Offer offer_roll(RollSource &source, std::optional<DialogKind> kind, std::FILE *out) {

@@ -55,9 +55,16 @@ struct SourceSummary {
     std::int32_t not_rolls;
 };
 
-// The summary of a plain dice file, read through once from its start, in little pieces (a file of
-// ten million numbers costs no more memory than one of three); the file is left at its start.
-SourceSummary summarise(DiceSource &dice);
+// What the open file is, decided from its bytes as file_form decides it (a dice file, a match
+// record, one that looks like a record but can't be placed), and, were it a dice file, its
+// summary: the file read through once from its start, in little pieces, none of it kept (a dice
+// file of ten million numbers costs no more memory than one of three); left at its start.
+struct SourceRead {
+    FileForm form;
+    SourceSummary summary;
+};
+
+SourceRead read_source(DiceSource &dice);
 
 // What the source has for the dialog now.
 struct Offer {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -406,17 +407,27 @@ TEST(PollOnce, OnceWithNoRollInTheFileSaysSoAndEndsWithStatusOne) {
     EXPECT_EQ(poller.output(), "Not a roll: 7\nNot a roll: 70\nNo rolls in dice file\n");
 }
 
-TEST(Summarise, CountsTheRollsAndTheNumbersThatAreNotAsTheFeederReadsThem) {
+TEST(ReadSource, TellsTheFilesFormAndCountsTheRollsAsTheFeederReadsThem) {
     // Past the size of one piece read, a number cut in two by the pieces' edge.
     std::string bytes(4095, ' ');
     bytes += "53 7 123,66\n12x";
     RollSource source;
     source.dice = DiceSource{std::tmpfile()};
     std::fputs(bytes.c_str(), source.dice.stream);
-    const SourceSummary summary = summarise(source.dice);
-    EXPECT_EQ(summary.rolls, 3);
-    EXPECT_EQ(summary.not_rolls, 2);
+    const SourceRead read = read_source(source.dice);
+    EXPECT_EQ(read.form.kind, FileKind::dice_file);
+    EXPECT_EQ(read.summary.rolls, 3);
+    EXPECT_EQ(read.summary.not_rolls, 2);
     EXPECT_EQ(next_value(source.dice), 53); // left at the start
+    // A record whose game begins pieces later, its names line cut by a piece's edge (at byte
+    // 16384, the line's tenth).
+    std::fseek(source.dice.stream, 0, SEEK_END);
+    std::fputs(
+        std::string(16384 - bytes.size() - std::strlen(" 3 point match\n\n Game 1\n") - 10, '\n')
+            .c_str(),
+        source.dice.stream);
+    std::fputs(TWO_GAMES, source.dice.stream);
+    EXPECT_EQ(read_source(source.dice).form.kind, FileKind::record);
     std::fclose(source.dice.stream);
 }
 

@@ -629,6 +629,50 @@ TEST(FileForm, ARecordIsNeverTakenForADiceFile) {
         read_match_record(record.substr(0, game1) + record.substr(rows1)).problems.empty());
 }
 
+// Read a piece at a time, as the feeder reads a file, whatever the pieces' edges (in a byte-order
+// mark, between a CR and its LF), the bytes are decided as when read whole. A line is judged by
+// its first FORM_LINE_BYTES bytes: a longer one is no game's header or names line.
+TEST(FileForm, ThePiecesOfAFileDecideAsTheWholeOfIt) {
+    const std::string record = file_text("galaxy_resignation.mat");
+    const std::string long_line(FORM_LINE_BYTES, ' ');
+    const std::pair<std::string, FileKind> cases[] = {
+        {record, FileKind::record},
+        {with_crlf(record), FileKind::record},
+        {"\xEF\xBB\xBF" + with_crlf(record), FileKind::record},
+        {"\xEF\xBB\xBF \r\n ( ;FF[4]GM[6])", FileKind::record},
+        {"\xEF\xBB\xBF"
+         "31 64\r\r\n Game 1\r a : 0   b : 0\r",
+         FileKind::record},
+        {std::string(GNUBG_SGF), FileKind::record},
+        {std::string(SERVER_MAT), FileKind::record},
+        {"\xEF\xBB 31 64\n7 point match\n", FileKind::unplaced_record},
+        {"31 64 52\n 5 point match\n", FileKind::unplaced_record},
+        {record.substr(0, record.find(" Game 1")), FileKind::unplaced_record},
+        {"31 64\n(31)\n", FileKind::dice_file},
+        {"", FileKind::dice_file},
+        {"\xEF\xBB\xBF", FileKind::dice_file},
+        // Lines longer than FORM_LINE_BYTES: dice; a tag's beginning is still a sign of a record.
+        {" Game 1\n a : 0" + long_line + "b : 0\n", FileKind::unplaced_record},
+        {"Game 1" + long_line + "\n a : 0   b : 0\n", FileKind::dice_file},
+        {std::string(3 * FORM_LINE_BYTES, '3') + "\n", FileKind::dice_file},
+        {"; [Site \"x\"]" + long_line + "\n31\n", FileKind::unplaced_record},
+    };
+    for (const auto &[bytes, kind] : cases) {
+        const FileForm whole = file_form(bytes);
+        EXPECT_EQ(whole.kind, kind) << bytes.substr(0, 80);
+        for (const std::size_t size : {1, 2, 3, 5, 4096}) {
+            FormReading reading;
+            for (std::size_t at = 0; at < bytes.size(); at += size) {
+                read_form(reading, std::string_view(bytes).substr(at, size));
+            }
+            const FileForm pieces = form_read(reading);
+            EXPECT_TRUE(pieces.kind == whole.kind && pieces.form == whole.form &&
+                        at(pieces.place) == at(whole.place) && pieces.reason == whole.reason)
+                << size << ": " << bytes.substr(0, 80);
+        }
+    }
+}
+
 // Names in Latin-1 or UTF-8, after a byte-order mark, lines ended by CR LF: all read; a name as a
 // console can show it.
 TEST(ReadMatchRecord, ReadsEncodingsAndShowsNamesSafely) {
