@@ -325,8 +325,8 @@ std::string folder_of(const char *path) {
 
 // The start-up line of --moves.
 constexpr char MOVES_SHOWN[] =
-    "The record's moves will be shown: each roll's play once it is made (as the next dice dialog "
-    "opens), the cube's actions and each game's result.";
+    "The record's moves will be shown: each roll's play once it is made (at the next dice "
+    "dialog), its cube actions and results.";
 
 // What the tool has loaded, and what it waits for, on the console and in its title.
 void say_start(const RollSource &source, const char *dice_file, SourceSummary summary) {
