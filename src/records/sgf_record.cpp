@@ -160,6 +160,10 @@ bool play_step(Board &board, int player, char from, char to) {
         return false;
     }
     int &end = board.points[static_cast<std::size_t>(to - 'a')];
+    if (end * sign < -1) {
+        board.known = false; // a point the other player holds
+        return false;
+    }
     const bool hit = end == -sign;
     if (hit) {
         end = 0;

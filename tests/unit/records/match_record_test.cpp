@@ -774,6 +774,11 @@ TEST(ReadMatchRecord, GivesEachRollsPlayAndTheActionsBetweenTheRolls) {
          {"1:0:21: 13/11 6/5", "2:1:64: 24/18 18/14*", "3:0:53: bar/20 13/10", "3:1:doubles to 2",
           "3:0:takes", "4:1:11: xyz", "4:0:offers to resign (resign:2)", "4:1:accepts",
           "4:1:wins 2 points on a resignation"}},
+        // A step that does not fit the position (onto a point the other player holds) is named,
+        // but no hit is marked from there on (24/15 lands on a lone checker).
+        {"(;GM[6]PW[a]PB[b];W[31hefe];B[52aeal];W[21mkkj];B[63ajjp])",
+         0,
+         {"1:0:31: 8/5 6/5", "2:1:52: 24/20 24/13", "3:0:21: 13/11 11/10", "4:1:63: 24/15 15/9"}},
         // GNU Backgammon's roll not yet moved (PL[B]DI[32]) at a resignation; one moved after it
         // is set (PL[W]DI[66], then W[66]: no move).
         {std::string(RESIGN_SGF),
