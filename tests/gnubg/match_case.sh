@@ -362,7 +362,9 @@ moves_in_step() {
             fail "the SGF's plays differ from the .mat's: $(diff "$work/record_moves" \
                 "$work/mat_moves" | head -n 5 | tr '\n' ' ')"
     fi
-    awk 'function sorted(d) { return substr(d, 1, 1) > substr(d, 2, 1) ? d : substr(d, 2, 1) substr(d, 1, 1) }
+    awk 'function sorted(d) {
+            return substr(d, 1, 1) > substr(d, 2, 1) ? d : substr(d, 2, 1) substr(d, 1, 1)
+        }
         /^Rolled: / { rolled++; dice = sorted($2); next }
         /^In the record: / && match($0, / [1-6][1-6]: /) {
             played++
