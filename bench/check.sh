@@ -12,6 +12,9 @@
 #       figure only adds to it). On a quiet machine a roll takes 1.25 to 1.74 ms; at other hours
 #       the same machine, quiet too, gives 1.8 to 2.3 ms: the bound catches a roll grown by half,
 #       not the hour;
+# memory: the feeder's peak resident set once it waits for the dialog, with a dice file of
+#         10,000,000 numbers (30 MB), within 1 MiB of that with one of 3 numbers: the file is told
+#         from a match record in one pass and read a number at a time, never held (a few seconds);
 # replay: the real program's match on the feeder's dice at most 3 times as long as on its own
 #         dice file without animation, 1.15 times with its default animation; the records the
 #         same (bench/replay.sh; a run over a bound is run once more, and the second decides).
@@ -45,6 +48,27 @@ roll)
     least=$(printf '%s\n' "${runs[@]}" | sort -n | sed -n 1p)
     echo "a roll: $least us of CPU (the least of three runs)"
     [ "$least" -le 3000 ] || fail "a roll into a maximised dialog took $least us of CPU"
+    ;;
+memory)
+    start_x
+    mkdir -p "$work/small" "$work/large"
+    printf '35 13 66\n' >"$work/small/dicefile.txt"
+    head -n 10000000 <(yes 35) >"$work/large/dicefile.txt"
+    # peak FOLDER: the peak resident set in KiB of the feeder started there, once it waits.
+    peak() {
+        (cd "$1" && exec "$build/dicefeeder" >"$1/out") &
+        local pid=$!
+        pids+=("$pid")
+        wait_for "$1/out" 'Waiting for the dice dialog' 1 60
+        awk '/^VmHWM/ { print $2 }' "/proc/$pid/status"
+        kill "$pid"
+    }
+    small=$(peak "$work/small")
+    large=$(peak "$work/large")
+    echo "peak RSS: $small KiB with 3 numbers, $large KiB with 10,000,000 numbers" \
+        "($(du -m "$work/large/dicefile.txt" | cut -f1) MB)"
+    [ $((large - small)) -le 1024 ] ||
+        fail "the 10,000,000-number file's peak RSS is $((large - small)) KiB over the 3-number one's"
     ;;
 replay)
     # A match takes a second or two without animation, so a moment of the machine's other work

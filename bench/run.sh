@@ -156,12 +156,13 @@ peer_excursion=$(excursion "$work/clicks_peer_stay")
     echo "| peer | $peer_excursion |"
 } >>"$work/report"
 
-# Memory: peak resident set with a 3-number file and a 10,000,000-number file, each read for
-# a few seconds with a dialog that stays open.
-mkdir -p "$work/small" "$work/large"
+# Memory: peak resident set with a 3-number file and a 10,000,000-number file (one number a
+# line, and all on one line), each read for a few seconds with a dialog that stays open.
+mkdir -p "$work/small" "$work/large" "$work/one_line"
 printf '35 13 66\n' >"$work/small/dicefile.txt"
 awk 'BEGIN { srand(1); for (i = 0; i < 10000000; i++) print 1 + int(rand() * 6) "" 1 + int(rand() * 6) }' \
     >"$work/large/dicefile.txt"
+tr '\n' ' ' <"$work/large/dicefile.txt" >"$work/one_line/dicefile.txt"
 start_standin stay mapped
 peak() {
     (cd "$1" && exec "$feeder" >/dev/null) &
@@ -173,6 +174,7 @@ peak() {
 }
 small_peak=$(peak "$work/small")
 large_peak=$(peak "$work/large")
+one_line_peak=$(peak "$work/one_line")
 cd "$work/large"
 large_ns=$("$build/bench/read_cost" 11000000)
 cd "$work/small"
@@ -184,7 +186,8 @@ small_ns=$("$build/bench/read_cost" 1000000)
     echo "| dice file | peak RSS (KiB) |"
     echo "|---|---:|"
     echo "| 3 numbers | $small_peak |"
-    echo "| 10,000,000 numbers ($(du -m "$work/large/dicefile.txt" | cut -f1) MB) | $large_peak |"
+    echo "| 10,000,000 numbers ($(du -m "$work/large/dicefile.txt" | cut -f1) MB), one a line | $large_peak |"
+    echo "| the same, on one line | $one_line_peak |"
     echo
     echo "## Cost per number read"
     echo

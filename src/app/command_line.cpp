@@ -73,6 +73,8 @@ CommandLine read_command_line(int argc, const char *const *argv) {
             command.action = CommandLine::Action::check;
         } else if (argument == "--once") {
             command.once = true;
+        } else if (argument == "--moves") {
+            command.moves = true;
         } else if (argument == "--all" || argument == "-v") {
             command.check_all = true;
             all_option = argument;

@@ -18,6 +18,8 @@ struct CommandLine {
     bool once = false;      // --once: feed the file's rolls once, then end
     int game = 1;           // --game N: the match record's game to start with, from 1
     bool check_all = false; // --all, -v (check only): a line for every number
+    bool moves = false;     // --moves: the match record's plays shown as the game goes (or, with
+                            // --check, game by game)
 };
 
 #ifdef _WIN32
@@ -35,6 +37,8 @@ inline constexpr char USAGE[] =
     "DICE_FILE may also be a match record (.mat or .sgf), whose rolls it enters.\n"
     "  --once          enter the rolls once, then end\n"
     "  --game N        start with game N of a match record (else game 1)\n"
+    "  --moves         show the record's play of each roll once it is made, its\n"
+    "                  cube actions and results (with --check: game by game)\n"
     "  --check         say what is wrong in the file, with fixes, and end\n"
     "  --all, -v       with --check: say what every number becomes\n"
     "  " DICEFEEDER_HELP_OPTIONS "show this text and end\n"

@@ -323,6 +323,11 @@ std::string folder_of(const char *path) {
     return full.substr(0, root ? last + 1 : last);
 }
 
+// The start-up line of --moves.
+constexpr char MOVES_SHOWN[] =
+    "The record's moves will be shown: each roll's play once it is made (at the next dice "
+    "dialog), its cube actions and results.";
+
 // What the tool has loaded, and what it waits for, on the console and in its title.
 void say_start(const RollSource &source, const char *dice_file, SourceSummary summary) {
     const std::string waits = std::string(". Waiting for the dice dialog") +
@@ -337,6 +342,9 @@ void say_start(const RollSource &source, const char *dice_file, SourceSummary su
                     length_of(record).c_str(), printable(name_on_one_line(first.names[0])).c_str(),
                     printable(name_on_one_line(first.names[1])).c_str(), first.number,
                     waits.c_str());
+        if (source.replay->moves) {
+            std::puts(MOVES_SHOWN);
+        }
         title += "match record, from game " + std::to_string(first.number) + ")";
     } else {
         std::string holds =
@@ -353,8 +361,8 @@ void say_start(const RollSource &source, const char *dice_file, SourceSummary su
     set_console_title(title.c_str());
 }
 
-// The first bytes of the open file, enough to tell a match record from a dice file (a record
-// says what it is in its first lines), or the whole file; the file is left at its start.
+// The whole of the open file (a match record's), at most `most` bytes; the file is left at its
+// start.
 std::string file_bytes(std::FILE *stream, std::size_t most) {
     std::rewind(stream);
     std::string bytes;
@@ -465,11 +473,19 @@ int say_not_opened(const char *dice_file, const OpenFailure &failure) {
 }
 
 // What the open file holds, taken into the source: a match record's replay from the game asked
-// for, or the dice file's rolls counted; false after saying why it can't be fed.
-bool load_source(RollSource &source, const char *dice_file, int game, SourceSummary &summary) {
-    if (const std::string bytes = file_bytes(source.dice.stream, std::size_t{MAX_FILE_BYTES});
-        read_as_record(bytes)) {
-        source.replay = replay_of(dice_file, bytes, game);
+// for (its moves shown with --moves), or the dice file's rolls counted; false after saying why
+// it can't be fed.
+bool load_source(RollSource &source, const CommandLine &command, SourceSummary &summary) {
+    const char *dice_file = command.dice_file.c_str();
+    const int game = command.game;
+    // One pass tells a record from a dice file, holding neither; only a record is read whole.
+    const SourceRead read = read_source(source.dice);
+    if (read.form.kind != FileKind::dice_file) {
+        source.replay =
+            replay_of(dice_file, file_bytes(source.dice.stream, std::size_t{MAX_FILE_BYTES}), game);
+        if (source.replay) {
+            source.replay->moves = command.moves;
+        }
         return source.replay.has_value();
     }
     if (game != 1) {
@@ -477,7 +493,12 @@ bool load_source(RollSource &source, const char *dice_file, int game, SourceSumm
                     printable(dice_file).c_str(), game);
         return false;
     }
-    summary = summarise(source.dice);
+    if (command.moves) {
+        std::printf("%s is a dice file, not a match record: it has no moves to show\n",
+                    printable(dice_file).c_str());
+        return false;
+    }
+    summary = read.summary;
     source.rolls = summary.rolls;
     return true;
 }
@@ -513,7 +534,7 @@ int run_feeder(const CommandLine &command) {
     feeder.source.dice = std::get<DiceSource>(opened);
     feeder.source.once = command.once;
     SourceSummary summary{0, 0};
-    if (!load_source(feeder.source, dice_file, command.game, summary)) {
+    if (!load_source(feeder.source, command, summary)) {
         return refuse_to_start();
     }
     if (const char *error = open_desktop()) {

@@ -53,8 +53,9 @@ int main(int argc, char **argv) {
                         failure->reason.c_str());
         } else {
             const std::string &bytes = std::get<std::string>(read);
-            status = read_as_record(bytes) ? check_match_record(path, bytes, detail, stdout)
-                                           : check_dice_text(path, bytes, detail, stdout);
+            status = read_as_record(bytes)
+                         ? check_match_record(path, bytes, detail, command.moves, stdout)
+                         : check_dice_text(path, bytes, detail, stdout);
         }
         std::fflush(stdout);
         if (own_console) {

@@ -2,6 +2,7 @@
 
 #include "core/printable.h"
 #include "records/match_record.h"
+#include "rolls/roll_source.h"
 #include "vision/dialog_kind.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ constexpr char WHAT_TO_DO_UNPLACED[] =
 
 } // namespace
 
-int check_match_record(const char *path, std::string_view bytes, CheckDetail detail,
+int check_match_record(const char *path, std::string_view bytes, CheckDetail detail, bool moves,
                        std::FILE *out) {
     const std::string shown_path = printable(path);
     const char *name = shown_path.c_str();
@@ -61,6 +62,9 @@ int check_match_record(const char *path, std::string_view bytes, CheckDetail det
         write_game(game, out);
         if (detail == CheckDetail::every_number) {
             write_rolls(game, out);
+        }
+        for (std::size_t i = 0; moves && i < game.moves.size(); ++i) {
+            std::fprintf(out, "%s\n", move_line(game, game.moves[i]).c_str());
         }
     }
 

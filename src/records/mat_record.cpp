@@ -152,44 +152,72 @@ std::optional<NamesLine> names_line(std::string_view line) {
                      {at(name0, first), at(name1, last)}};
 }
 
-// What a .mat cell says: a roll, an action (the cube's, a result, a resignation), a turn marked
-// as never rolled ("????", "00: ????", "63: ????"), or text this reader does not know.
+// What a .mat cell says: a roll (its play perhaps not recorded, "63: ????"), an action (the
+// cube's, a result, a resignation), a turn marked as never rolled ("????", "00: ????"), or text
+// this reader does not know.
 enum class CellKind { roll, action, no_roll, unknown };
 
 struct Cell {
     std::string_view text; // from its first character to its last
     int column;
     CellKind kind;
-    Act act;     // for an action
-    int dice[2]; // for a roll: the digits as written
+    Act act;               // for an action
+    int dice[2];           // for a roll: the digits as written
+    bool unrecorded;       // for a roll: its play is not recorded ("63: ????")
+    std::string_view play; // for a roll: the play as written, after the dice
 };
 
 struct Keyword {
     std::string_view word;
     Act act;
+    std::string_view verb; // what --moves says the player did
 };
 
 // The actions a cell may hold: the cube's (a beaver or raccoon answers a double with a double),
 // the result and a resignation.
 constexpr Keyword KEYWORDS[] = {
-    {"doubles", Act::double_offer}, {"beavers", Act::double_offer}, {"raccoons", Act::double_offer},
-    {"takes", Act::take},           {"drops", Act::drop},           {"wins", Act::win},
-    {"resigns", Act::resign},       {"losses", Act::resign},        {"concedes", Act::resign},
+    {"doubles", Act::double_offer, "doubles"},
+    {"beavers", Act::double_offer, "beavers"},
+    {"raccoons", Act::double_offer, "raccoons"},
+    {"takes", Act::take, "takes"},
+    {"drops", Act::drop, "drops"},
+    {"wins", Act::win, "wins"},
+    {"resigns", Act::resign, "resigns"},
+    {"losses", Act::resign, "loses"},
+    {"concedes", Act::resign, "concedes"},
 };
 
 // What marks a turn that was never rolled.
 constexpr std::string_view NO_ROLL = "????";
 
-// The action a word of the record begins with ("Doubles", "Takes", ...), if any.
-std::optional<Act> keyword_of(std::string_view word) {
+// The keyword a word of the record begins with ("Doubles", "Takes", ...), if any.
+const Keyword *keyword_at(std::string_view word) {
     for (const Keyword &keyword : KEYWORDS) {
         if (word.size() >= keyword.word.size() &&
             equal_ignoring_case(word.substr(0, keyword.word.size()), keyword.word) &&
             (word.size() == keyword.word.size() || !is_letter(word[keyword.word.size()]))) {
-            return keyword.act;
+            return &keyword;
         }
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+// The action a word of the record begins with, if any.
+std::optional<Act> keyword_of(std::string_view word) {
+    const Keyword *keyword = keyword_at(word);
+    return keyword ? std::optional(keyword->act) : std::nullopt;
+}
+
+// What --moves says of an action's text (which begins with its keyword): "doubles to 4" (the
+// cube as offered), "takes", "wins 2 points and the match", "loses 1 point".
+std::string action_text(std::string_view text, int cube) {
+    const Keyword &keyword = *keyword_at(text);
+    std::string said(keyword.verb);
+    if (keyword.act == Act::double_offer) {
+        return said + " to " + std::to_string(cube);
+    }
+    const std::string_view rest = trim(text.substr(keyword.word.size()));
+    return rest.empty() ? said : said + " " + std::string(rest);
 }
 
 // Whether a word is a roll's dice: digits, then a colon ("53:").
@@ -198,16 +226,25 @@ bool is_roll_word(std::string_view word) {
     return digits > 0 && digits < word.size() && word[digits] == ':';
 }
 
+// What marks a turn never rolled in place of its dice ("00: ????").
+constexpr std::string_view NO_DICE = "00";
+
 Cell cell_of(std::string_view text, int column) {
-    Cell cell{text, column, CellKind::unknown, Act::roll, {0, 0}};
+    Cell cell{text, column, CellKind::unknown, Act::roll, {0, 0}, false, {}};
     const std::size_t digits = digits_at_start(text);
-    if (text == NO_ROLL || (is_roll_word(text) && trim(text.substr(digits + 1)) == NO_ROLL)) {
+    // "63: ????" is the roll 63, made but its play not recorded (as a game that ended by a
+    // resignation or a result writes its last roll); "????" and "00: ????" are no roll.
+    const bool dice_written = digits == 2 && text.substr(0, 2) != NO_DICE;
+    if (text == NO_ROLL ||
+        (is_roll_word(text) && !dice_written && trim(text.substr(digits + 1)) == NO_ROLL)) {
         cell.kind = CellKind::no_roll;
     } else if (is_roll_word(text)) {
         if (digits == 2) {
             cell.kind = CellKind::roll;
             cell.dice[0] = text[0] - '0';
             cell.dice[1] = text[1] - '0';
+            cell.play = trim(text.substr(digits + 1));
+            cell.unrecorded = cell.play == NO_ROLL;
         }
     } else if (const std::optional<Act> act = keyword_of(text)) {
         cell.kind = CellKind::action;
@@ -391,10 +428,19 @@ void play_cell(Reading &reading, GameRead &read, const RowsRead &rows, const Row
     }
     switch (cell.kind) {
     case CellKind::roll:
-        add_roll(reading, read, player, cell.dice[0], cell.dice[1], place);
+        if (add_roll(reading, read, player, cell.dice[0], cell.dice[1], place)) {
+            add_move(read, player,
+                     roll_text(cell.dice[0], cell.dice[1],
+                               cell.unrecorded ? std::nullopt : std::optional(cell.play)));
+        }
+        if (cell.unrecorded) { // nothing but the result after it, as after a turn never rolled
+            add_act(reading, read, player, Act::no_roll, place);
+        }
         break;
     case CellKind::action:
         add_act(reading, read, player, cell.act, place);
+        add_move(read, player,
+                 player < 0 ? std::string(cell.text) : action_text(cell.text, read.turns.cube));
         break;
     case CellKind::no_roll:
         add_act(reading, read, player, Act::no_roll, place);
@@ -429,12 +475,14 @@ std::optional<std::vector<int>> players_of(Reading &reading, const GameRead &rea
         problem(reading, row.place,
                 at_row(rows, row) + "the left cell is empty within the game: a turn is missing");
     }
-    return std::vector<int>{player.value_or(1)};
+    return std::vector<int>{player.value_or(-1)}; // a result's player may not be told
 }
 
 void read_row(Reading &reading, GameRead &read, RowsRead &rows, const Row &row) {
     reading.where = at_row(rows, row);
-    if (row.number != rows.expected_row) {
+    // After the game's end (a result, a resignation, a drop) no roll can hide: the rows' numbers
+    // may jump there, as a concession's do.
+    if (row.number != rows.expected_row && !read.turns.over) {
         problem(reading, row.place,
                 rows.expected_row == 1 && !read.has_play
                     ? at_row(rows, row) + "the game starts at row " + std::to_string(row.number) +
@@ -538,6 +586,9 @@ void read_mat_game(Reading &reading, const std::vector<Line> &lines, std::size_t
     if (rows.layout.right > 0) {
         rows.split = (rows.layout.left + rows.layout.right + 1) / 2;
     }
+    // A result on a line of its own is the player's its place tells; a resignation there is the
+    // loser's, whose place some write at the left whoever it is: the other of the winner.
+    std::vector<std::pair<std::size_t, std::string_view>> resignations;
     for (const GameLine &game_line : game_lines) {
         if (game_line.row) {
             read_row(reading, read, rows, *game_line.row);
@@ -546,39 +597,47 @@ void read_mat_game(Reading &reading, const std::vector<Line> &lines, std::size_t
         const Line &line = *game_line.line;
         const std::string_view text = trim(line.text);
         reading.where = rows.game_name + ": ";
-        add_act(reading, read, 0, *keyword_of(text), place_in(line, text));
+        const TextPlace place = place_in(line, text);
+        const Act act = *keyword_of(text);
+        const int player = lone_cell_player(cell_of(text, place.column), rows.layout).value_or(-1);
+        add_act(reading, read, act == Act::win ? player : -1, act, place);
+        if (act == Act::win && player >= 0) {
+            add_move(read, player, action_text(text, read.turns.cube));
+        } else {
+            if (act == Act::resign) {
+                resignations.emplace_back(read.game.moves.size(), text);
+            }
+            add_move(read, -1, std::string(text));
+        }
+    }
+    for (const auto &[at, text] : resignations) {
+        if (read.turns.winner >= 0) {
+            read.game.moves[at] = {read.game.moves[at].rolls, 1 - read.turns.winner,
+                                   action_text(text, read.turns.cube)};
+        }
     }
     end_game(reading, std::move(read), last);
 }
 
 } // namespace
 
-bool holds_mat_game(std::string_view bytes) {
-    const std::vector<Line> lines = lines_of(bytes);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!game_header(lines[i].text)) {
-            continue;
-        }
-        std::size_t next = i + 1;
-        while (next < lines.size() && blank_or_comment(lines[next].text)) {
-            ++next;
-        }
-        if (next < lines.size() && (names_line(lines[next].text) || row_of(lines[next]))) {
-            return true;
-        }
+void judge_line(FormReading &reading, std::string_view text, bool cut) {
+    const Line line{text, reading.line_number};
+    const std::string_view trimmed = trim(text);
+    // What only a whole line can be.
+    const bool header = !cut && game_header(text);
+    if (!reading.sign_place && (header || (!cut && match_length_line(text)) ||
+                                trimmed.starts_with("; [") || trimmed.starts_with("(;"))) {
+        reading.sign_place = place_in(line, trimmed);
+        reading.sign = quote(trimmed);
     }
-    return false;
-}
-
-std::optional<RecordSign> record_sign(std::string_view bytes) {
-    for (const Line &line : lines_of(bytes)) {
-        const std::string_view text = trim(line.text);
-        if (game_header(text) || match_length_line(text) || text.substr(0, 3) == "; [" ||
-            text.substr(0, 2) == "(;") {
-            return RecordSign{place_in(line, text), quote(text)};
+    if (reading.header_waits) {
+        if (cut ? trimmed.starts_with(';') : blank_or_comment(text)) {
+            return;
         }
+        reading.mat_game = reading.mat_game || (!cut && names_line(text)) || row_of(line);
     }
-    return std::nullopt;
+    reading.header_waits = header;
 }
 
 void read_mat(Reading &reading, std::string_view bytes) {

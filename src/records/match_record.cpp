@@ -60,7 +60,7 @@ const char *play_stopped(const Turns &turns) {
         return "play after the game's end";
     }
     if (turns.no_more_rolls) {
-        return "play after a turn marked as never rolled (\"????\")";
+        return "play after a turn marked \"????\", which only a game's last turn is";
     }
     if (turns.resigning >= 0) {
         return "play while a resignation waits for its answer";
@@ -97,6 +97,7 @@ const char *play_cube(Turns &turns, int player, Act act) {
             return "a double by the player who has just rolled";
         }
         turns.offered_by = player; // a double, or a beaver or raccoon in answer to one
+        turns.cube = turns.cube > NUMBER_CAP / 2 ? NUMBER_CAP : 2 * turns.cube;
         return nullptr;
     }
     if (turns.offered_by < 0 || turns.offered_by == player) {
@@ -114,6 +115,7 @@ const char *play_end(Turns &turns, int player, Act act) {
     switch (act) {
     case Act::win:
         turns.over = turns.finished = true;
+        turns.winner = player;
         return nullptr;
     case Act::resign:
         turns.over = true; // the result, if any, follows
@@ -225,7 +227,7 @@ void problem(Reading &reading, TextPlace place, std::string reason) {
 
 GameRead blank_game(int number, TextPlace place) {
     return {RecordedGame{
-                number, place, {}, {0, 0}, 0, Roll{*Die::of(2), *Die::of(1)}, place, {}, false},
+                number, place, {}, {0, 0}, 0, Roll{*Die::of(2), *Die::of(1)}, place, {}, false, {}},
             {},
             false,
             false};
@@ -249,12 +251,12 @@ void add_act(Reading &reading, GameRead &read, int player, Act act, TextPlace pl
     }
 }
 
-void add_roll(Reading &reading, GameRead &read, int player, int a, int b, TextPlace place) {
+bool add_roll(Reading &reading, GameRead &read, int player, int a, int b, TextPlace place) {
     read.has_play = true;
     const bool opening = read.turns.on_roll < 0 && !read.turns.over;
     if (const char *why = play(read.turns, player, Act::roll)) {
         problem(reading, place, reading.where + why);
-        return;
+        return false;
     }
     const std::optional<Die> first = Die::of(a);
     const std::optional<Die> second = Die::of(b);
@@ -262,17 +264,17 @@ void add_roll(Reading &reading, GameRead &read, int player, int a, int b, TextPl
         problem(reading, place,
                 reading.where + "\"" + std::to_string(a) + std::to_string(b) +
                     "\": a die is 1 to 6");
-        return;
+        return false;
     }
     if (!opening) {
         read.game.rolls.push_back({Roll{*first, *second}, place, player});
-        return;
+        return true;
     }
     if (a == b) {
         problem(reading, place,
                 reading.where +
                     "an opening roll can't be a double (a tie is rolled again and not recorded)");
-        return;
+        return false;
     }
     // The starter's die is the higher; the opening dialog takes player 0's die first.
     const Die high = std::max(*first, *second);
@@ -281,6 +283,20 @@ void add_roll(Reading &reading, GameRead &read, int player, int a, int b, TextPl
     read.game.opening = player == 0 ? Roll{high, low} : Roll{low, high};
     read.game.opening_place = place;
     read.has_opening = true;
+    return true;
+}
+
+std::string roll_text(int a, int b, std::optional<std::string_view> play) {
+    std::string text = std::to_string(a) + std::to_string(b) + ": ";
+    if (!play) {
+        return text + "the play is not recorded";
+    }
+    return text + (play->empty() ? std::string("no move") : std::string(*play));
+}
+
+void add_move(GameRead &read, int player, std::string text) {
+    const std::size_t rolls = read.has_opening ? read.game.rolls.size() + 1 : 0;
+    read.game.moves.push_back({rolls, player, std::move(text)});
 }
 
 void end_game(Reading &reading, GameRead read, bool last) {
@@ -308,31 +324,6 @@ void end_game(Reading &reading, GameRead read, bool last) {
 } // namespace record_reading
 
 using namespace record_reading;
-
-std::optional<RecordForm> record_form(std::string_view bytes) {
-    bytes.remove_prefix(byte_order_mark_length(bytes));
-    if (begins_sgf(bytes)) {
-        return RecordForm::sgf;
-    }
-    if (holds_mat_game(bytes)) {
-        return RecordForm::mat;
-    }
-    return std::nullopt;
-}
-
-FileForm file_form(std::string_view bytes) {
-    if (const std::optional<RecordForm> form = record_form(bytes)) {
-        return {FileKind::record, *form, {1, 1}, {}};
-    }
-    const std::optional<RecordSign> sign = record_sign(bytes);
-    if (!sign) {
-        return {FileKind::dice_file, RecordForm::mat, {1, 1}, {}};
-    }
-    return {FileKind::unplaced_record, RecordForm::mat, sign->place,
-            sign->what + ": a match record, but no game in it can be placed (no \"Game N\" line "
-                         "followed by the players' names and scores, no SGF tree \"(;\" at the "
-                         "start)"};
-}
 
 MatchRecord read_match_record(std::string_view bytes) {
     Reading reading{MatchRecord{RecordForm::mat, 0, {}, {}}, std::nullopt, {}};

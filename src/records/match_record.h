@@ -15,8 +15,9 @@
 // change the rolls is let through: tags, comments, blank lines, odd spacing, a move's text with
 // words this reader does not know, results and resignations however written ("Wins", "Losses 2
 // point", "Concedes", an SGF's resign, accept and reject), turns marked as never rolled ("????"),
-// rows with nothing but their number, empty or missing names, an SGF's analysis and other
-// properties. Each problem says its game and, in a .mat, its row.
+// rolls whose play is not recorded ("63: ????": the roll is read), row numbers that jump after
+// the game's end, rows with nothing but their number, empty or missing names, an SGF's analysis
+// and other properties. Each problem says its game and, in a .mat, its row.
 //
 // A game that has not begun (the record's last, with neither a roll nor a result: the program
 // was saved while it waited for the opening roll) is no game of the record and no problem.
@@ -42,6 +43,18 @@ struct RecordedRoll {
     int player;
 };
 
+// What the record says was done in a game, as --moves shows it: a roll's play, a cube action, a
+// resignation and its answer, the result.
+struct RecordedMove {
+    std::size_t rolls; // how many of the game's rolls, its opening counted, come before it: 1 for
+                       // the opening roll's play and what follows it before the next roll
+    int player;        // who did it, 0 or 1; -1 when the record does not tell (a result on a line
+                       // of its own whose place tells neither player)
+    std::string text;  // "52: 13/11 13/8" (the dice as written, then the play, or "no move", or
+                       // "the play is not recorded"), "doubles to 2", "takes", "drops", "wins 1
+                       // point", ...; the record's own words where the player is not told
+};
+
 struct RecordedGame {
     int number;                       // the record's own game number (1, 2, ...)
     TextPlace place;                  // where the game begins: its "Game N" line, or its '('
@@ -54,6 +67,7 @@ struct RecordedGame {
     TextPlace opening_place;          // where the record writes the opening roll
     std::vector<RecordedRoll> rolls;  // every later roll, in play order (both players)
     bool finished;                    // the record gives the game's result (a win or a drop)
+    std::vector<RecordedMove> moves;  // the record's plays and actions, in play order
 };
 
 // One problem: where it stands, and a short reason in plain words, one line, no line end.
@@ -92,6 +106,34 @@ struct FileForm {
 };
 
 FileForm file_form(std::string_view bytes);
+
+// The same decision made as a file's bytes come, a piece at a time, in memory that does not grow
+// with the file, so that a dice file of millions of numbers is told in one pass without being
+// held: read_form for each piece in turn, then form_read. A line is judged by its first
+// FORM_LINE_BYTES bytes (no record writes a longer one): a longer line is neither a "Game N" line,
+// an "N point match" line nor the players' names, whatever follows. file_form is one piece.
+inline constexpr std::size_t FORM_LINE_BYTES = 4096;
+
+// How far the bytes begin an SGF collection, "(;" after blanks and line ends.
+enum class SgfStart { before, opened, yes, no };
+
+struct FormReading {
+    std::string head;       // the first bytes, while they may be a byte-order mark
+    bool head_done = false; // the mark is known to be there, taken off, or not
+    std::string line;       // the line being read: its first FORM_LINE_BYTES bytes
+    bool cut = false;       // it is longer than that
+    bool after_cr = false;  // the last byte was a CR (an LF after it ends no other line)
+    int line_number = 1;
+    SgfStart sgf = SgfStart::before;
+    bool header_waits = false; // a "Game N" line waits for its next line that is neither blank
+                               // nor a comment
+    bool mat_game = false;     // it found the players' names or a row there
+    std::optional<TextPlace> sign_place; // the first line that looks like a record
+    std::string sign;                    // and what it is, quoted
+};
+
+void read_form(FormReading &reading, std::string_view piece);
+FileForm form_read(FormReading &reading);
 
 // Whether the file is to be read as a match record (placed or not) rather than as dice.
 inline bool read_as_record(std::string_view bytes) {

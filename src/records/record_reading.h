@@ -59,8 +59,8 @@ std::string quote(std::string_view text);
 // What a player does in a game: roll, or act on the cube or the result. `resign` ends the play
 // (a .mat's "Resigns", "Losses 2 point", "Concedes"); an SGF's resignation is offered
 // (`offer_resign`) and then accepted, which ends the game with its result, or rejected, which
-// lets the play go on. `no_roll` marks a turn whose dice were never rolled at the game's end
-// (Studio's "????"): no roll, and nothing but the result after it.
+// lets the play go on. `no_roll` marks the game's last turn as Studio writes it: "????", dice
+// never rolled, or "63: ????", a roll whose play is not recorded; nothing but the result after it.
 enum class Act {
     roll,
     double_offer,
@@ -80,9 +80,11 @@ struct Turns {
     int on_roll = -1;           // who rolls next; -1 before the opening roll
     int offered_by = -1;        // whose double waits for its answer; -1 for none
     int resigning = -1;         // whose resignation waits for its answer; -1 for none
-    bool no_more_rolls = false; // a turn marked as never rolled: the play is over
+    bool no_more_rolls = false; // a turn marked "????": the play is over
     bool over = false;
     bool finished = false; // the result is known: a drop or a win
+    int cube = 1;          // the cube's value, as offered last (a double, a beaver, a raccoon)
+    int winner = -1;       // who the result says won, when its place tells
 };
 
 // ---- The record as it is read ----
@@ -113,12 +115,22 @@ GameRead blank_game(int number, TextPlace place);
 // last game's.
 GameRead begin_game(Reading &reading, int number, TextPlace place);
 
-// Plays an action that takes no roll (any but Act::roll) by `player`, written at `place`.
+// Plays an action that takes no roll (any but Act::roll) by `player`, written at `place`; a result
+// or a resignation may have -1, a player not told.
 void add_act(Reading &reading, GameRead &read, int player, Act act, TextPlace place);
 
 // Plays a roll of dice `a` and `b` (digits as written) by `player`, written at `place`: the
-// opening roll, or a later one.
-void add_roll(Reading &reading, GameRead &read, int player, int a, int b, TextPlace place);
+// opening roll, or a later one. False when it can't be played (a problem says why).
+bool add_roll(Reading &reading, GameRead &read, int player, int a, int b, TextPlace place);
+
+// ---- What the record says was done, for --moves ----
+
+// What a roll's line says: "52: 13/11 13/8", the dice `a` and `b` as written and the play;
+// "52: no move" when the play is empty; "52: the play is not recorded" without one.
+std::string roll_text(int a, int b, std::optional<std::string_view> play);
+
+// Adds what `player` did (-1: not told) after the game's rolls read so far.
+void add_move(GameRead &read, int player, std::string text);
 
 // Ends a game: kept in the record when its opening roll was read. `last` says whether it is the
 // record's last (which alone may lack a result, or not have begun).
@@ -126,19 +138,15 @@ void end_game(Reading &reading, GameRead read, bool last);
 
 // ---- The two forms (mat_record.cpp, sgf_record.cpp) ----
 
-// Whether the bytes (a byte-order mark taken off) begin an SGF collection: "(;", blanks aside.
-bool begins_sgf(std::string_view bytes);
-// Whether the bytes hold a .mat game: a "Game N" line whose next line that is neither blank
-// nor a comment names the players or is a row.
-bool holds_mat_game(std::string_view bytes);
+// How far the bytes begin an SGF collection, with the next byte `c` (after the byte-order mark).
+SgfStart sgf_start(SgfStart state, char c);
 
-// The first line that makes the bytes look like a match record (a "Game N" line, an "N point
-// match" line, a "; [" tag, a line beginning an SGF tree "(;"): where it is and what it is.
-struct RecordSign {
-    TextPlace place;
-    std::string what;
-};
-std::optional<RecordSign> record_sign(std::string_view bytes);
+// Judges one line of a file for its form (file_form.cpp), without its line end: its first
+// FORM_LINE_BYTES bytes, `cut` when it is longer. A .mat game is a "Game N" line whose next line
+// that is neither blank nor a comment names the players or is a row (mat_game); the first line
+// that makes the file look like a match record (a "Game N" line, an "N point match" line, a "; ["
+// tag, a line beginning an SGF tree "(;") is its sign.
+void judge_line(FormReading &reading, std::string_view line, bool cut);
 
 // Reads the whole of the bytes as the one form or the other into `reading`.
 void read_sgf(Reading &reading, std::string_view bytes);

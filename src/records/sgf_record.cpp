@@ -4,6 +4,7 @@
 #include "records/record_reading.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -12,6 +13,11 @@
 namespace record_reading {
 
 namespace {
+
+// What separates an SGF's parts: blanks, line ends, vertical tabs and form feeds.
+constexpr bool is_white(char c) {
+    return is_blank(c) || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // The SGF's bytes, read one at a time, with the place of each.
 struct Cursor {
@@ -42,8 +48,7 @@ struct Cursor {
         return bytes.substr(at, end - at);
     }
     void skip_white() {
-        while (!done() && (is_blank(peek()) || peek() == '\n' || peek() == '\r' || peek() == '\v' ||
-                           peek() == '\f')) {
+        while (!done() && is_white(peek())) {
             next();
         }
     }
@@ -107,20 +112,111 @@ struct Dice {
     TextPlace place;
 };
 
-// One game tree's state: its game, and dice set (DI) but not yet played.
+// ---- A move's play, in the usual notation ----
+
+// A move's checker steps are pairs of letters: a to x the points from player 0's 1 to its 24
+// (player 1's 24 to its 1), y the bar, z off the board.
+constexpr char BAR = 'y';
+constexpr char OFF = 'z';
+constexpr int POINTS = 24;
+
+// The game's position as its moves are read, for the hits a play marks: each point's checkers,
+// player 0's counted up and player 1's down, by the points' letters; each player's on the bar.
+struct Board {
+    std::array<int, POINTS> points{};
+    std::array<int, 2> bar{};
+    bool known = true; // until a step does not fit it: then no hit is marked
+};
+
+Board starting_board() {
+    Board board;
+    for (const auto &[at, count] : {std::pair{23, 2}, {12, 5}, {7, 3}, {5, 5}}) {
+        board.points[static_cast<std::size_t>(at)] = count;               // player 0's
+        board.points[static_cast<std::size_t>(POINTS - 1 - at)] = -count; // player 1's
+    }
+    return board;
+}
+
+// A step's end as `player` counts it: "13", "bar", "off".
+std::string point_name(int player, char letter) {
+    if (letter == BAR || letter == OFF) {
+        return letter == BAR ? "bar" : "off";
+    }
+    const int index = letter - 'a';
+    return std::to_string(player == 0 ? index + 1 : POINTS - index);
+}
+
+// Plays one step on the board; whether it hit a lone checker of the other player.
+bool play_step(Board &board, int player, char from, char to) {
+    const int sign = player == 0 ? 1 : -1;
+    int &start = from == BAR ? board.bar[static_cast<std::size_t>(player)]
+                             : board.points[static_cast<std::size_t>(from - 'a')];
+    if (start * (from == BAR ? 1 : sign) < 1) {
+        board.known = false; // no checker of the player's there
+        return false;
+    }
+    start -= from == BAR ? 1 : sign;
+    if (to == OFF) {
+        return false;
+    }
+    int &end = board.points[static_cast<std::size_t>(to - 'a')];
+    if (end * sign < -1) {
+        board.known = false; // a point the other player holds
+        return false;
+    }
+    const bool hit = end == -sign;
+    if (hit) {
+        end = 0;
+        ++board.bar[static_cast<std::size_t>(1 - player)];
+    }
+    end += sign;
+    return hit;
+}
+
+// The play of a move's steps (the letters after its dice) from the mover's side, a hit marked:
+// "13/8 24/23*", "bar/22", "6/off"; the letters as written when they are no steps.
+std::string play_of(Board &board, int player, std::string_view steps) {
+    const auto is_step = [](char from, char to) {
+        return from >= 'a' && from <= BAR && ((to >= 'a' && to < BAR) || to == OFF);
+    };
+    for (std::size_t i = 0; i < steps.size(); i += 2) {
+        if (i + 1 == steps.size() || !is_step(steps[i], steps[i + 1])) {
+            board.known = false;
+            return std::string(steps);
+        }
+    }
+    std::string play;
+    for (std::size_t i = 0; i < steps.size(); i += 2) {
+        const bool hit = board.known && play_step(board, player, steps[i], steps[i + 1]);
+        play += (play.empty() ? "" : " ") + point_name(player, steps[i]) + "/" +
+                point_name(player, steps[i + 1]) + (hit ? "*" : "");
+    }
+    return play;
+}
+
+// One game tree's state: its game, dice set (DI) but not yet played, its position and result.
 struct TreeRead {
     GameRead read;
     std::optional<Dice> set_dice;
     bool has_gm = false;
     bool root = true;
     bool set_up = false; // a position set (AE, AB, AW): said once
+    Board board = starting_board();
+    std::string result; // RE, as written
 };
 
-void flush_dice(SgfReading &sgf, TreeRead &tree) {
+// The dice set and not yet played, as a roll, played by `steps` (the letters after a move's
+// dice) when it is; without them its play is not recorded.
+void flush_dice(SgfReading &sgf, TreeRead &tree,
+                std::optional<std::string_view> steps = std::nullopt) {
     if (tree.set_dice) {
         const Dice dice = *tree.set_dice;
         tree.set_dice.reset();
-        add_roll(sgf.reading, tree.read, dice.player, dice.a, dice.b, dice.place);
+        if (add_roll(sgf.reading, tree.read, dice.player, dice.a, dice.b, dice.place)) {
+            const std::string play = steps ? play_of(tree.board, dice.player, *steps) : "";
+            add_move(tree.read, dice.player,
+                     roll_text(dice.a, dice.b, steps ? std::optional(play) : std::nullopt));
+        }
     }
 }
 
@@ -133,34 +229,66 @@ void play_move(SgfReading &sgf, TreeRead &tree, int player, const Value &value) 
         const int b = text[1] - '0';
         // Dice set by the player and then played are one roll (GNU Backgammon saves a roll not
         // yet moved as PL[B]DI[61] and then B[61]).
+        const std::string_view steps = text.substr(2);
         if (tree.set_dice && tree.set_dice->player == player &&
             std::minmax(tree.set_dice->a, tree.set_dice->b) == std::minmax(a, b)) {
-            flush_dice(sgf, tree);
+            flush_dice(sgf, tree, steps);
             return;
         }
         flush_dice(sgf, tree);
-        add_roll(sgf.reading, tree.read, player, a, b, value.place);
+        if (add_roll(sgf.reading, tree.read, player, a, b, value.place)) {
+            add_move(tree.read, player, roll_text(a, b, play_of(tree.board, player, steps)));
+        }
         return;
     }
     flush_dice(sgf, tree);
     const std::string_view word = text.substr(0, text.find(':')); // "resign:2": its points aside
     if (equal_ignoring_case(word, "resign")) {
         add_act(sgf.reading, tree.read, player, Act::offer_resign, value.place);
-    } else if (equal_ignoring_case(text, "accept")) {
-        add_act(sgf.reading, tree.read, player, Act::accept, value.place);
-    } else if (equal_ignoring_case(text, "reject")) {
-        add_act(sgf.reading, tree.read, player, Act::reject, value.place);
-    } else if (equal_ignoring_case(text, "double")) {
-        add_act(sgf.reading, tree.read, player, Act::double_offer, value.place);
-    } else if (equal_ignoring_case(text, "take")) {
-        add_act(sgf.reading, tree.read, player, Act::take, value.place);
-    } else if (equal_ignoring_case(text, "drop")) {
-        add_act(sgf.reading, tree.read, player, Act::drop, value.place);
-    } else {
-        problem(sgf.reading, value.place,
-                quote(std::string(player == 0 ? "W[" : "B[") + std::string(text) + "]") +
-                    ": not a roll, a cube action or a resignation this reader knows");
+        add_move(tree.read, player,
+                 word == text ? "offers to resign"
+                              : "offers to resign (" + std::string(text) + ")");
+        return;
     }
+    constexpr std::pair<std::string_view, std::pair<Act, std::string_view>> ACTS[] = {
+        {"accept", {Act::accept, "accepts"}},
+        {"reject", {Act::reject, "rejects"}},
+        {"double", {Act::double_offer, "doubles"}},
+        {"take", {Act::take, "takes"}},
+        {"drop", {Act::drop, "drops"}}};
+    for (const auto &[name, act] : ACTS) {
+        if (equal_ignoring_case(text, name)) {
+            add_act(sgf.reading, tree.read, player, act.first, value.place);
+            add_move(tree.read, player,
+                     std::string(act.second) + (act.first == Act::double_offer
+                                                    ? " to " + std::to_string(tree.read.turns.cube)
+                                                    : ""));
+            return;
+        }
+    }
+    problem(sgf.reading, value.place,
+            quote(std::string(player == 0 ? "W[" : "B[") + std::string(text) + "]") +
+                ": not a roll, a cube action or a resignation this reader knows");
+}
+
+// The game's result as --moves says it, from its RE: who won ("W+2": player 0), "wins 2 points",
+// "wins 1 point on a resignation" ("B+1R"); the record's own words when they tell no winner.
+std::pair<int, std::string> result_of(std::string_view result) {
+    const int player = result.starts_with("W+") ? 0 : result.starts_with("B+") ? 1 : -1;
+    if (player < 0) {
+        return {-1, "the result: " + std::string(result)};
+    }
+    const std::string_view rest = result.substr(2);
+    const std::size_t digits = digits_at_start(rest);
+    if (digits == 0) {
+        return {player, "wins (" + std::string(rest) + ")"};
+    }
+    const int points = number_of(rest.substr(0, digits));
+    const std::string_view after = rest.substr(digits);
+    return {player, "wins " + std::to_string(points) + " point" + plural(points) +
+                        (after == "R"    ? " on a resignation"
+                         : after.empty() ? ""
+                                         : " (" + std::string(after) + ")")};
 }
 
 // An integer of MI ("length:7"); nothing when it is no number.
@@ -189,6 +317,7 @@ void root_property(SgfReading &sgf, TreeRead &tree, const Property &property) {
         game.names[property.id == "PW" ? 0 : 1] = value.text;
     } else if (property.id == "RE") {
         tree.read.turns.finished = tree.read.turns.finished || !value.text.empty();
+        tree.result = value.text;
     } else if (property.id == "MI") {
         for (const Value &info : property.values) {
             std::optional<int> number;
@@ -270,6 +399,10 @@ void play_node(SgfReading &sgf, TreeRead &tree, const std::vector<Property> &nod
 // Ends the game tree just read; the one before it is then known not to be the last.
 void end_tree(SgfReading &sgf, TreeRead &tree) {
     flush_dice(sgf, tree);
+    if (!tree.result.empty()) {
+        auto [player, text] = result_of(tree.result);
+        add_move(tree.read, player, std::move(text));
+    }
     const std::string name = "game " + std::to_string(tree.read.game.number);
     if (!tree.has_gm) {
         problem(sgf.reading, tree.read.game.place,
@@ -361,7 +494,7 @@ int game_number(const Reading &reading, const std::vector<Property> &root) {
 void read_tree(SgfReading &sgf) {
     Cursor &cursor = sgf.cursor;
     const TextPlace place = cursor.place;
-    TreeRead tree{blank_game(0, place), std::nullopt};
+    TreeRead tree{blank_game(0, place), std::nullopt, false, true, false, starting_board(), {}};
     cursor.next(); // '('
     bool junk = false;
     bool variations = false;
@@ -417,15 +550,14 @@ void read_tree(SgfReading &sgf) {
 
 } // namespace
 
-bool begins_sgf(std::string_view bytes) {
-    Cursor cursor{bytes};
-    cursor.skip_white();
-    if (cursor.done() || cursor.peek() != '(') {
-        return false;
+SgfStart sgf_start(SgfStart state, char c) {
+    if (state == SgfStart::yes || state == SgfStart::no || is_white(c)) {
+        return state;
     }
-    cursor.next();
-    cursor.skip_white();
-    return !cursor.done() && cursor.peek() == ';';
+    if (state == SgfStart::before) {
+        return c == '(' ? SgfStart::opened : SgfStart::no;
+    }
+    return c == ';' ? SgfStart::yes : SgfStart::no;
 }
 
 void read_sgf(Reading &reading, std::string_view bytes) {

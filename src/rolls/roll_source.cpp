@@ -59,6 +59,22 @@ Offer offer_from_file(RollSource &source, std::FILE *out) {
 
 // ---- A match record ----
 
+// With --moves, the record's lines of the game in play that its rolls gone in have reached, and
+// not yet shown.
+void show_moves(MatchReplay &replay, std::FILE *out) {
+    const std::vector<RecordedGame> &games = replay.record.games;
+    if (!replay.moves || !replay.started || replay.game >= games.size()) {
+        return;
+    }
+    const RecordedGame &game = games[replay.game];
+    const std::size_t gone_in = replay.next + 1; // the opening, and the later rolls pressed
+    for (;
+         replay.moves_shown < game.moves.size() && game.moves[replay.moves_shown].rolls <= gone_in;
+         ++replay.moves_shown) {
+        std::fprintf(out, "%s\n", move_line(game, game.moves[replay.moves_shown]).c_str());
+    }
+}
+
 // "Game 2 of the record starts: alice 1, bob 0 (7 point match)".
 void say_game_starts(const MatchReplay &replay, std::FILE *out) {
     const RecordedGame &game = replay.record.games[replay.game];
@@ -80,6 +96,7 @@ Offer out_of_rolls(MatchReplay &replay, const std::string &line, std::FILE *out)
 constexpr char NO_MORE_GAMES[] = "The record has no more games: enter the rest yourself";
 
 Offer offer_from_record(MatchReplay &replay, std::optional<DialogKind> kind, std::FILE *out) {
+    show_moves(replay, out); // the dialog shows once the last roll's play is made
     if (!kind) {
         return {Offer::What::needs_kind};
     }
@@ -95,6 +112,7 @@ Offer offer_from_record(MatchReplay &replay, std::optional<DialogKind> kind, std
             replay.next = 0;
             replay.announced = false;
             replay.said_out = false;
+            replay.moves_shown = 0;
         }
         if (replay.game >= games.size()) {
             return out_of_rolls(replay, NO_MORE_GAMES, out);
@@ -137,9 +155,18 @@ bool record_done(const MatchReplay &replay) {
 
 } // namespace
 
-SourceSummary summarise(DiceSource &dice) {
+std::string move_line(const RecordedGame &game, const RecordedMove &move) {
+    std::string line = "In the record: ";
+    if (move.player == 0 || move.player == 1) {
+        line += name_on_one_line(game.names[static_cast<std::size_t>(move.player)]) + " ";
+    }
+    return printable(line + move.text);
+}
+
+SourceRead read_source(DiceSource &dice) {
     std::rewind(dice.stream);
     SourceSummary summary{0, 0};
+    FormReading form;
     // The numbers as next_value reads them.
     NumberScanner scanner;
     const auto count = [&](std::optional<std::int32_t> value) {
@@ -156,10 +183,11 @@ SourceSummary summarise(DiceSource &dice) {
         for (std::size_t i = 0; i < got; ++i) {
             count(scan_byte(scanner, static_cast<unsigned char>(buffer[i])));
         }
+        read_form(form, std::string_view(buffer, got));
     }
     count(scan_byte(scanner, EOF));
     std::rewind(dice.stream);
-    return summary;
+    return {form_read(form), summary};
 }
 
 Offer offer_roll(RollSource &source, std::optional<DialogKind> kind, std::FILE *out) {
@@ -186,6 +214,7 @@ bool roll_entered(RollSource &source, std::FILE *out) {
         if (!record_done(*source.replay)) {
             return false;
         }
+        show_moves(*source.replay, out);
         std::fputs("End of the record: every roll has gone in\n", out);
         return true;
     }

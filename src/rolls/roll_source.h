@@ -26,6 +26,8 @@ struct MatchReplay {
     bool announced = false;       // its start has been said
     bool said_out = false;        // that it (or the record) has no more rolls, said since the last
                                   // opening dialog
+    bool moves = false;           // --moves: the record's play of each roll is shown, once made
+    std::size_t moves_shown = 0;  // of the game in play's moves
 };
 
 struct RollSource {
@@ -41,15 +43,28 @@ struct RollSource {
     std::int32_t rolls = 0; // the plain file's rolls, as counted at start-up
 };
 
+// A line of the record's play, as --moves shows it (without its line end): "In the record: bob
+// 52: 13/11 13/8", "In the record: alice doubles to 2", "In the record: bob wins 1 point"; where
+// the record does not tell the player, its own words ("In the record: Wins 1 point"). The
+// record's text comes escaped for the console.
+std::string move_line(const RecordedGame &game, const RecordedMove &move);
+
 // What a dice file holds: its rolls, and its numbers that are not rolls.
 struct SourceSummary {
     std::int32_t rolls;
     std::int32_t not_rolls;
 };
 
-// The summary of a plain dice file, read through once from its start, in little pieces (a file of
-// ten million numbers costs no more memory than one of three); the file is left at its start.
-SourceSummary summarise(DiceSource &dice);
+// What the open file is, decided from its bytes as file_form decides it (a dice file, a match
+// record, one that looks like a record but can't be placed), and, were it a dice file, its
+// summary: the file read through once from its start, in little pieces, none of it kept (a dice
+// file of ten million numbers costs no more memory than one of three); left at its start.
+struct SourceRead {
+    FileForm form;
+    SourceSummary summary;
+};
+
+SourceRead read_source(DiceSource &dice);
 
 // What the source has for the dialog now.
 struct Offer {
@@ -74,14 +89,18 @@ struct Offer {
 // else 1 after "No rolls in dice file". From a match record: for
 // an opening roll's dialog the opening roll of the game in play, or, once that has gone in, of
 // the record's next game, whose start is said; for a later roll's dialog the game's next roll;
-// when the record has none, nothing, said once.
+// when the record has none, nothing, said once. With --moves, a dialog first gets the record's
+// lines for the game in play's rolls that have gone in and are not yet shown (their plays have
+// been made): each roll's play, then the cube actions after it and, after its last roll, the
+// game's result.
 Offer offer_roll(RollSource &source, std::optional<DialogKind> kind, std::FILE *out);
 
 // The roll offered last has been pressed into the dialog: the next offer goes on from it.
 void take_roll(RollSource &source);
 
 // The dialog that took the roll pressed last has closed: the roll is in. True when that was the
-// last roll the source will give (once, at the file's or the record's end), after saying so.
+// last roll the source will give (once, at the file's or the record's end), after saying so
+// (and, with --moves, after the record's lines not yet shown).
 bool roll_entered(RollSource &source, std::FILE *out);
 
 // Where the roll pressed last stands, for the console's title: "roll 3 of 40", "game 2 of 7,

@@ -42,7 +42,7 @@ command_line)
     [ "${usage%%$'\n'*}" = 'Usage: dicefeeder [OPTIONS] [DICE_FILE]' ] || fail "no usage: $usage"
     awk 'length($0) >= 80 { print; bad = 1 } END { exit bad }' <<<"$usage" ||
         fail "a usage line too long for an 80-column console"
-    for option in --once --game --check --all -v --help --version; do
+    for option in --once --game --moves --check --all -v --help --version; do
         grep -q -- "^ *$option\b\|, $option\b" <<<"$usage" || fail "the usage says nothing of $option"
     done
     grep -q '\.mat.*\.sgf' <<<"$usage" || fail "the usage says nothing of match records"
@@ -79,6 +79,9 @@ command_line)
     mistake '--game needs a game number from 1: match.mat' --once --game match.mat
     mistake '--all goes with --check' --all
     mistake '-v goes with --check' dicefile.txt -v
+    # A dice file has no game 2 and no moves to show: said, status 1, before the display is used.
+    run 1 'dicefile.txt is a dice file, not a match record: it has no game 2' '' --game 2
+    run 1 'dicefile.txt is a dice file, not a match record: it has no moves to show' '' --moves
     # None of them clicked: the next roll entered is the file's first, as a feeder started
     # now enters it.
     start_feeder '53 21'
@@ -207,6 +210,22 @@ check_match_record)
         'money.sgf: 3 games, 12 rolls, money play: read whole')
     run 0 "$money" '' --check --all money.sgf
     run 0 "$money" '' -v money.sgf --check
+    # With --moves, each game's plays in the usual notation, its cube actions and its result.
+    run 0 "$(lines \
+        'Game 1: opening 41, gnubg (player 0) starts; 3 rolls after it; gnubg 0, root 0' \
+        'In the record: gnubg 41: 13/9 24/23' 'In the record: root 65: 24/18 18/13' \
+        'In the record: gnubg 21: 9/7 8/7' 'In the record: root 44: 13/9 13/9 9/5 9/5' \
+        'In the record: gnubg doubles to 2' 'In the record: root doubles to 4' \
+        'In the record: gnubg doubles to 8' 'In the record: gnubg wins 4 points on a resignation' \
+        'Game 2: opening 63, gnubg (player 0) starts; 2 rolls after it; gnubg 4, root 0' \
+        'In the record: gnubg 63: 24/18 13/10' 'In the record: root 61: 13/7* 8/7' \
+        'In the record: gnubg 11: bar/24 24/23 6/5 6/5' 'In the record: root doubles to 2' \
+        'In the record: gnubg drops' 'In the record: root wins 1 point' \
+        'Game 3: opening 35, root (player 1) starts; 4 rolls after it; gnubg 4, root 1' \
+        'In the record: root 53: 8/3 6/3' 'In the record: gnubg 11: 8/7 8/7 6/5 6/5' \
+        'In the record: root 33: 24/21 24/21 8/5 8/5' 'In the record: gnubg 42: 13/9 9/7' \
+        'In the record: root 32: 13/10 13/11' \
+        'money.sgf: 3 games, 12 rolls, money play: read whole')" '' --check --moves money.sgf
 
     # A typo in game 1's third row: its roll is in no game, and the record is not replayed; the
     # player is told what to do: fix it, or replay the games after it from game 2.

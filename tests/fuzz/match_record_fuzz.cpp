@@ -85,6 +85,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(read_as_record(bytes) == (decided.kind != FileKind::dice_file));
     check(decided.kind != FileKind::unplaced_record ||
           record.problems.front().reason == decided.reason);
+    // Read in two pieces, as a file comes, the bytes are decided alike.
+    FormReading pieces;
+    const std::size_t edge = size == 0 ? 0 : data[0] % (size + 1);
+    read_form(pieces, bytes.substr(0, edge));
+    read_form(pieces, bytes.substr(edge));
+    const FileForm streamed = form_read(pieces);
+    check(streamed.kind == decided.kind && streamed.form == decided.form &&
+          streamed.reason == decided.reason && streamed.place.line == decided.place.line &&
+          streamed.place.column == decided.place.column);
     for (const RecordProblem &problem : record.problems) {
         check(problem.place.line >= 1 && problem.place.column >= 1 &&
               static_cast<std::size_t>(problem.place.line) <= text.starts.size());

@@ -4,9 +4,11 @@
 #   match_case.sh CASE DICEFEEDER
 # round_trip_mat, round_trip_sgf: gnubg plays a match against itself in text mode with its own
 #   dice and exports it (.mat) and saves it (SGF); a fresh gnubg, the same players with manual
-#   dice, plays the match again in its window with the feeder entering the record's dice. The
-#   match it saves must be the original move for move: the same games, dice, moves and cube
-#   actions.
+#   dice, plays the match again in its window with the feeder entering the record's dice, and
+#   showing its moves (--moves). The match it saves must be the original move for move: the same
+#   games, dice, moves and cube actions. The feeder's lines of the record's moves are those of
+#   --check --moves, each once and in order, each roll's play after its roll's line and before the
+#   next roll's, with its dice; from the SGF, the plays are the .mat's in the usual notation.
 # round_trip_galaxy, round_trip_studio: the same, from the .mat written as Backgammon Galaxy and
 #   Backgammon Studio write theirs (restyle): the last game's result a resignation row, "Losses 4
 #   point" with "Wins 4 point" far to the right (Galaxy); the results on numbered rows of their own
@@ -17,6 +19,9 @@
 # record_runs_out: a record whose game 1 was cut short: its rolls run out while gnubg's game 1
 #   goes on; the feeder says so once and enters nothing more until game 2's opening dialog; the
 #   person enters the rest by hand, resigns, and game 2 goes on from the record.
+# person_real_record: a real Backgammon Galaxy record with --moves, a person playing one side as
+#   gnubg's hint has it (not as recorded): once each play is made, the next roll's dialog brings
+#   the record's play of the roll before it.
 set -euo pipefail
 
 case_name=$1
@@ -330,6 +335,48 @@ enter_by_hand() {
     done
 }
 
+# ---- The record's moves (--moves) ----
+
+# usual_notation: the plays of GNU Backgammon's .mat (on standard input) as the usual notation
+# writes them: the bar for 25, off for 0; a match's last result without "and the match".
+usual_notation() {
+    sed -E 's#([ :])25/#\1bar/#g; s#/0(\*?)( |$)#/off\1\2#g; s# and the match$##'
+}
+
+# moves_in_step RECORD [SAME_AS]: the feeder's lines of the record's moves are those of
+# --check --moves on RECORD (and, as the usual notation writes them, on the .mat SAME_AS), each
+# once and in order; each roll's play comes after its roll's "Rolled" line and before the next
+# one, with its dice (in either order).
+moves_in_step() {
+    local shown
+    (cd "$work/run" && exec "$feeder" --check --moves "$1" </dev/null) |
+        grep '^In the record: ' >"$work/record_moves" || fail "--check --moves gave no moves"
+    shown=$(grep '^In the record: ' "$work/out" || true)
+    [ "$shown" = "$(cat "$work/record_moves")" ] ||
+        fail "the record's moves shown differ from --check --moves: $(diff <(echo "$shown") \
+            "$work/record_moves" | head -n 5 | tr '\n' ' ')"
+    if [ -n "${2:-}" ]; then
+        (cd "$work/run" && exec "$feeder" --check --moves "$2" </dev/null) |
+            grep '^In the record: ' | usual_notation >"$work/mat_moves"
+        diff -q "$work/record_moves" "$work/mat_moves" >/dev/null ||
+            fail "the SGF's plays differ from the .mat's: $(diff "$work/record_moves" \
+                "$work/mat_moves" | head -n 5 | tr '\n' ' ')"
+    fi
+    awk 'function sorted(d) {
+            return substr(d, 1, 1) > substr(d, 2, 1) ? d : substr(d, 2, 1) substr(d, 1, 1)
+        }
+        /^Rolled: / { rolled++; dice = sorted($2); next }
+        /^In the record: / && match($0, / [1-6][1-6]: /) {
+            played++
+            if (played != rolled || sorted(substr($0, RSTART + 1, 2)) != dice) {
+                print "play " played " after " rolled " rolls (" dice "): " $0; exit 1
+            }
+        }
+        END { if (played != rolled) { print played " plays shown for " rolled " rolls"; exit 1 } }' \
+        "$work/out" >"$work/moves_check" || fail "$(cat "$work/moves_check")"
+    echo "the record's moves: $(wc -l <"$work/record_moves") lines, every play after its roll"
+}
+
 # ---- The cases ----
 
 # show_lines [runs]: the feeder's lines, as it printed them; with "runs", each run of its roll
@@ -367,7 +414,7 @@ round_trip() {
 
     SCREEN=1600x1200x24 start_x
     start_window_gnubg "$both_gnubg"
-    start_replay "$record" --once
+    start_replay "$record" --once --moves
     started=$(date +%s%3N)
     gnubg_command "new match $length"
     local deadline=$((SECONDS + 90))
@@ -392,6 +439,7 @@ round_trip() {
     rolls=$(grep -c '^Rolled: ' "$work/out")
     [ "$rolls" = "$(awk -F'\t' '$2 == "roll"' "$work/original.plays" | wc -l)" ] ||
         fail "the feeder printed $rolls rolls; the original has $original"
+    moves_in_step "$record" "$([ "$1" = sgf ] && echo "$work/original.mat")"
     echo "compared with the original, from its .$1: $(figures "$work/replay.plays"): the same"
 }
 
@@ -517,6 +565,30 @@ record_runs_out() {
         '2: player1 64'
 }
 
+# person_real_record: game 1 of a real Galaxy record, the person player 1 (balarau). gnubg
+# (lasse) wins the opening with 21 and plays it; the person's roll brings lasse's recorded 21, the
+# person moves as the hint has it, gnubg's roll brings balarau's recorded 43, and so on.
+person_real_record() {
+    cp "$here/../unit/records/dialects/galaxy_resignation.mat" "$work/run/galaxy.mat"
+    length=3
+    person_case galaxy.mat --moves
+    rolled 1
+    person_rolls 2
+    rolled 2
+    person_moves 2
+    rolled 3
+    person_rolls 4
+    rolled 4
+    stop_feeder
+    show_lines
+    expect_lines "The record's moves will be shown: each roll's play once it is made (at the next \
+dice dialog), its cube actions and results." \
+        'Game 1 of the record starts: lasse 0, balarau 0 (3 point match)' \
+        'Rolled: 21 ' 'In the record: lasse 21: 13/11 6/5' \
+        'Rolled: 43 ' 'In the record: balarau 43: 24/20 13/10' \
+        'Rolled: 43 ' 'In the record: lasse 43: 25/21 8/5' 'Rolled: 44 '
+}
+
 started=$(date +%s%3N)
 case "$case_name" in
 round_trip_mat) round_trip mat ;;
@@ -525,6 +597,7 @@ round_trip_galaxy) round_trip mat galaxy ;;
 round_trip_studio) round_trip mat studio ;;
 game_ends_sooner) game_ends_sooner ;;
 record_runs_out) record_runs_out ;;
+person_real_record) person_real_record ;;
 *) fail "no such case" ;;
 esac
 echo "ok ($case_name) in $(since "$started") ms"

@@ -175,7 +175,8 @@ zip_package)
         'No rolls in dice file' "Can't open dice file" 'dicefile.txt: No such file or directory' \
         'Unknown option: -x' '--check' 'you start' 'Looked in' 'Press a key to end.' \
         'Roll 53 again: the dialog did not take the click' '--once' \
-        'End of dice file: every roll has gone in' 'Replaying a real match' '--game' \
+        'End of dice file: every roll has gone in' 'Replaying a real match' '--game' '--moves' \
+        'In the record: bob 52: 13/11 13/8' \
         'Game 2 of the record starts' "Can't replay the match record" \
         'dicefeeder - waiting for the dice dialog'; do
         grep -qF -- "$line" "$readme" || fail "README.txt does not say: $line"

@@ -9,7 +9,7 @@ namespace {
 
 // The command line's reading, as "feed FILE", "check FILE", "help", "version" or
 // "mistake: PROBLEM", then what the options set apart from their defaults: " once",
-// " game N", " all".
+// " game N", " all", " moves".
 std::string read(std::vector<const char *> arguments) {
     arguments.insert(arguments.begin(), "dicefeeder");
     const CommandLine command =
@@ -40,6 +40,9 @@ std::string read(std::vector<const char *> arguments) {
     }
     if (command.check_all) {
         reading += " all";
+    }
+    if (command.moves) {
+        reading += " moves";
     }
     return reading;
 }
@@ -90,6 +93,11 @@ TEST(ReadCommandLine, ReadsTheOptionsOfFeedingAndChecking) {
         {{"--check", "--all"}, "check dicefile.txt all"},
         {{"-v", "rolls.txt", "--check"}, "check rolls.txt all"},
         {{"--check", "--game", "2", "m.mat"}, "check m.mat game 2"},
+        {{"--moves", "m.mat"}, "feed m.mat moves"},
+        {{"m.sgf", "--once", "--moves"}, "feed m.sgf once moves"},
+        {{"--check", "--moves", "m.mat"}, "check m.mat moves"},
+        {{"--moves", "-v", "--check"}, "check dicefile.txt all moves"},
+        {{"--move"}, "mistake: Unknown option: --move"},
         // A game is a whole number from 1, given right after the option.
         {{"--game"}, "mistake: --game needs a game number from 1"},
         {{"--game="}, "mistake: --game needs a game number from 1"},

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -269,9 +270,10 @@ constexpr char TWO_GAMES[] = R"rec( 3 point match
 
 // The feeder on a match record holding `text`.
 struct Replayer : Poller {
-    explicit Replayer(const char *text, bool once = false) : Poller("", once) {
+    explicit Replayer(const char *text, bool once = false, bool moves = false) : Poller("", once) {
         MatchReplay replay;
         replay.record = read_match_record(text);
+        replay.moves = moves;
         feeder.source.replay = replay;
     }
     // A dialog of `kind`, shown anew, served at `now`, then closed (it took the roll).
@@ -337,6 +339,64 @@ TEST(Replay, OnceEndsWhenTheRecordsLastRollHasGoneIn) {
               "Rolled: 55 \nEnd of the record: every roll has gone in\n");
 }
 
+// With --moves, a roll's play in the record is said once it has been made, as the next dialog
+// shows: with the cube's actions after it and, once the recorded game has no more rolls or the
+// program's game is over, the game's result; each line once, whatever the dialogs.
+TEST(Replay, SaysTheRecordsPlayOfEachRollOnceItIsMade) {
+    fake = {};
+    Replayer replay(TWO_GAMES, false, true);
+    Millis now = 0;
+    replay.dialog(true, now += 100);
+    replay.dialog(false, now += 100);
+    dialog_open(false, ++replay.appearance); // covered: read again, its lines not said again
+    fake.outcome = ClickOutcome::other;
+    replay.poll(now += 100);
+    replay.poll(now += 2000);
+    fake.outcome = ClickOutcome::pressed;
+    replay.poll(now += 100);
+    dialog_closed();
+    replay.poll(now += 1);
+    replay.dialog(false, now += 100); // the recorded game has no more rolls: its end is said
+    replay.dialog(false, now += 100);
+    replay.dialog(true, now += 100);
+    replay.dialog(false, now += 100);
+    replay.dialog(true, now += 100); // the program's game 2 ends sooner
+    EXPECT_EQ(replay.output(),
+              "Game 1 of the record starts: alice 0, bob, the 2nd 0 (3 point match)\n"
+              "Rolled: 53 \n"
+              "In the record: alice 53: 8/3 6/3\n"
+              "Rolled: 42 \n"
+              "In the record: bob, the 2nd 42: 8/4 6/4\n"
+              "Roll 66 waits: another window covers its point in the dialog\n"
+              "Rolled: 66 \n"
+              "In the record: alice 66: 24/18 24/18 13/7 13/7\n"
+              "In the record: bob, the 2nd doubles to 2\n"
+              "In the record: alice drops\n"
+              "In the record: bob, the 2nd wins 1 point\n"
+              "Game 1 of the record has no more rolls: enter the rest yourself\n"
+              "Game 2 of the record starts: alice 0, bob, the 2nd 1 (3 point match)\n"
+              "Rolled: 16 \n"
+              "In the record: bob, the 2nd 16: 13/7 8/7\n"
+              "Rolled: 31 \n"
+              "In the record: alice 31: 8/5 6/5\n"
+              "The record has no more games: enter the rest yourself\n");
+}
+
+// With --once, the record's last lines come as the tool ends.
+TEST(Replay, OnceSaysTheRecordsLastLinesAsItEnds) {
+    fake = {};
+    Replayer replay(TWO_GAMES, true, true);
+    Millis now = 0;
+    for (const bool opening : {true, false, false, true, false, false, false}) {
+        replay.dialog(opening, now += 100);
+    }
+    EXPECT_FALSE(replay.last.go_on);
+    const std::string said = replay.output();
+    EXPECT_EQ(said.substr(said.rfind("Rolled")), "Rolled: 55 \nIn the record: alice 55: no move\n"
+                                                 "In the record: bob, the 2nd wins 1 point\n"
+                                                 "End of the record: every roll has gone in\n");
+}
+
 TEST(PollOnce, OnceWithNoRollInTheFileSaysSoAndEndsWithStatusOne) {
     fake = {};
     Poller poller("7 70\n", true);
@@ -347,17 +407,27 @@ TEST(PollOnce, OnceWithNoRollInTheFileSaysSoAndEndsWithStatusOne) {
     EXPECT_EQ(poller.output(), "Not a roll: 7\nNot a roll: 70\nNo rolls in dice file\n");
 }
 
-TEST(Summarise, CountsTheRollsAndTheNumbersThatAreNotAsTheFeederReadsThem) {
+TEST(ReadSource, TellsTheFilesFormAndCountsTheRollsAsTheFeederReadsThem) {
     // Past the size of one piece read, a number cut in two by the pieces' edge.
     std::string bytes(4095, ' ');
     bytes += "53 7 123,66\n12x";
     RollSource source;
     source.dice = DiceSource{std::tmpfile()};
     std::fputs(bytes.c_str(), source.dice.stream);
-    const SourceSummary summary = summarise(source.dice);
-    EXPECT_EQ(summary.rolls, 3);
-    EXPECT_EQ(summary.not_rolls, 2);
+    const SourceRead read = read_source(source.dice);
+    EXPECT_EQ(read.form.kind, FileKind::dice_file);
+    EXPECT_EQ(read.summary.rolls, 3);
+    EXPECT_EQ(read.summary.not_rolls, 2);
     EXPECT_EQ(next_value(source.dice), 53); // left at the start
+    // A record whose game begins pieces later, its names line cut by a piece's edge (at byte
+    // 16384, the line's tenth).
+    std::fseek(source.dice.stream, 0, SEEK_END);
+    std::fputs(
+        std::string(16384 - bytes.size() - std::strlen(" 3 point match\n\n Game 1\n") - 10, '\n')
+            .c_str(),
+        source.dice.stream);
+    std::fputs(TWO_GAMES, source.dice.stream);
+    EXPECT_EQ(read_source(source.dice).form.kind, FileKind::record);
     std::fclose(source.dice.stream);
 }
 

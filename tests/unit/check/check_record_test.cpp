@@ -18,9 +18,9 @@ namespace {
 
 // What --check writes for a record named "F" holding `bytes`, and its status.
 std::pair<std::string, int> check(std::string_view bytes,
-                                  CheckDetail detail = CheckDetail::findings) {
+                                  CheckDetail detail = CheckDetail::findings, bool moves = false) {
     std::FILE *out = std::tmpfile();
-    const int status = check_match_record("F", bytes, detail, out);
+    const int status = check_match_record("F", bytes, detail, moves, out);
     return {written(out), status};
 }
 
@@ -47,6 +47,44 @@ TEST(CheckMatchRecord, ARecordReadWholeGamesRollsAndMatchLength) {
                                    "Game 2 rolls: 16, then 53 61 66\n"
                                    "F: 2 games, 10 rolls, 3 point match: read whole\n"),
                        0));
+}
+
+// With --moves, each game's plays, cube actions and result follow its lines, as the replay shows
+// them; the record's text escaped as all of a file's text is.
+TEST(CheckMatchRecord, MovesGameByGame) {
+    EXPECT_EQ(
+        check(RESIGN_MAT, CheckDetail::every_number, true),
+        std::make_pair(std::string("Game 1: opening 21, gnubg (player 0) starts; 5 rolls after it; "
+                                   "gnubg 0, root 0\n"
+                                   "Game 1 rolls: 21, then 41 32 65 31 32\n"
+                                   "In the record: gnubg 21: 13/11 6/5\n"
+                                   "In the record: root 41: 24/20* 24/23\n"
+                                   "In the record: gnubg 32: 25/22 13/11\n"
+                                   "In the record: root 65: 20/15 15/9\n"
+                                   "In the record: gnubg 31: 24/21 22/21\n"
+                                   "In the record: root 32: no move\n"
+                                   "In the record: gnubg wins 1 point\n"
+                                   "Game 2: opening 16, root (player 1) starts; 3 rolls after it; "
+                                   "gnubg 1, root 0\n"
+                                   "Game 2 rolls: 16, then 53 61 66\n"
+                                   "In the record: root 61: 13/7 8/7\n"
+                                   "In the record: gnubg 53: 8/3 6/3\n"
+                                   "In the record: root 61: 13/7 6/5\n"
+                                   "In the record: gnubg 66: no move\n"
+                                   "F: 2 games, 10 rolls, 3 point match: read whole\n"),
+                       0));
+    EXPECT_EQ(check(" Game 1\n J\xF6rg : 0              b : 0\n"
+                    "  1) 31: 8/5\x1b]0;x\x07 6/5      42: 8/4 6/4\n"
+                    "      Wins 1 point\n",
+                    CheckDetail::findings, true),
+              std::make_pair(
+                  std::string("Game 1: opening 31, J\xC3\xB6rg (player 0) starts; 1 roll after it; "
+                              "J\xC3\xB6rg 0, b 0\n"
+                              "In the record: J\xC3\xB6rg 31: 8/5\\x1b]0;x\\x07 6/5\n"
+                              "In the record: b 42: 8/4 6/4\n"
+                              "In the record: J\xC3\xB6rg wins 1 point\n"
+                              "F: 1 game, 2 rolls, money play: read whole\n"),
+                  0));
 }
 
 TEST(CheckMatchRecord, MoneyPlayFromGnubgsSgf) {

@@ -472,8 +472,8 @@ TEST(ReadMatchRecord, EachProducersRecordAsASecondReadingGivesIt) {
         {"galaxy_resignation.mat", {{1, "21", 0, 8}, {2, "61", 0, 21}, {3, "64", 0, 33}}},
         {"gnubg_export.mat",
          {{1, "41", 1, 44}, {2, "65", 1, 38}, {3, "31", 0, 52}, {4, "21", 1, 51}}},
-        {"studio_no_roll.mat", {{1, "31", 0, 20}, {2, "31", 1, 40}}},
-        {"studio_result_rows.mat", {{1, "53", 0, 36}, {2, "42", 1, 59}}},
+        {"studio_no_roll.mat", {{1, "31", 0, 20}, {2, "31", 1, 41}}},
+        {"studio_result_rows.mat", {{1, "53", 0, 36}, {2, "42", 1, 60}}},
         {"transcription_blank_row.mat", {{14, "42", 0, 45}, {15, "42", 0, 55}}},
         {"transcription_jbs.mat", {{1, "65", 1, 38}, {2, "63", 1, 109}}},
     };
@@ -516,7 +516,13 @@ TEST(ReadMatchRecord, ReadsResultsResignationsAndMarksOfNoRoll) {
         {head + "  2) 53: 8/3 6/3\n  3)  Wins 2 point\n  4)\n", "1:42 0:53"},
         {head + "  2)                               Wins 4 point\n  3)\n", "1:42"},
         {head + "  2) 53: 8/3 6/3                  00: ????\n  3)  Wins 1 point\n", "1:42 0:53"},
-        {head + "  2) 63: ????                      Wins 2 point\n", "1:42"},
+        // A roll whose play is not recorded is the roll; after a concession the rows' numbers
+        // may jump.
+        {head + "  2) 63: ????                      Wins 2 point\n", "1:42 0:63"},
+        {head + "  2) 53: 8/3 6/3                  64: ????\n  3)  Wins 2 point\n",
+         "1:42 0:53 1:64"},
+        {head + "  2) 55: 8/3(2) 6/1(2)            Concedes\n  5)  Wins 2 point\n", "1:42 0:55"},
+        {head + "  2)  Doubles => 2                 Drops\n  4)  Wins 1 point\n", "1:42"},
         {head + "  2) ????                          Wins 2 point\n", "1:42"},
         // A concession; a roll that can't be moved; words this reader does not know in a move.
         {head + "  2) 53: Cannot Move              Concedes\n      Wins 1 point\n", "1:42 0:53"},
@@ -541,7 +547,16 @@ TEST(ReadMatchRecord, HoldsWhatCouldChangeARoll) {
                              "  1) 31: 8/5 6/5                  42: 8/4 6/4\n";
     const std::pair<std::string, std::string> cases[] = {
         {head + "  2) 53: 8/3 6/3                  ????\n  3) 21: 13/11 6/5\n",
-         "5:6: game 1, row 3: play after a turn marked as never rolled (\"????\")"},
+         "5:6: game 1, row 3: play after a turn marked \"????\", which only a game's last turn "
+         "is"},
+        {head + "  2) 53: 8/3 6/3                  64: ????\n  3) 21: 13/11 6/5\n",
+         "5:6: game 1, row 3: play after a turn marked \"????\", which only a game's last turn "
+         "is"},
+        // Before the game's end the rows' numbers are held as strictly as ever.
+        {head + "  3) 53: 8/3 6/3                  Concedes\n  4)  Wins 1 point\n",
+         "4:3: game 1, row 3: out of sequence: row 2 expected"},
+        {head + "  2) 53: 8/3 6/3                  70: ????\n",
+         "4:35: game 1, row 2: \"70\": a die is 1 to 6"},
         {head + "  2)\n  3) 21: 13/11 6/5                 42: 8/4 6/4\n",
          "5:6: game 1, row 3: \"21: 13/11 6/5\": play after row 2, which ended it (a row with an "
          "empty right cell, or with nothing but its number)"},
@@ -614,6 +629,50 @@ TEST(FileForm, ARecordIsNeverTakenForADiceFile) {
         read_match_record(record.substr(0, game1) + record.substr(rows1)).problems.empty());
 }
 
+// Read a piece at a time, as the feeder reads a file, whatever the pieces' edges (in a byte-order
+// mark, between a CR and its LF), the bytes are decided as when read whole. A line is judged by
+// its first FORM_LINE_BYTES bytes: a longer one is no game's header or names line.
+TEST(FileForm, ThePiecesOfAFileDecideAsTheWholeOfIt) {
+    const std::string record = file_text("galaxy_resignation.mat");
+    const std::string long_line(FORM_LINE_BYTES, ' ');
+    const std::pair<std::string, FileKind> cases[] = {
+        {record, FileKind::record},
+        {with_crlf(record), FileKind::record},
+        {"\xEF\xBB\xBF" + with_crlf(record), FileKind::record},
+        {"\xEF\xBB\xBF \r\n ( ;FF[4]GM[6])", FileKind::record},
+        {"\xEF\xBB\xBF"
+         "31 64\r\r\n Game 1\r a : 0   b : 0\r",
+         FileKind::record},
+        {std::string(GNUBG_SGF), FileKind::record},
+        {std::string(SERVER_MAT), FileKind::record},
+        {"\xEF\xBB 31 64\n7 point match\n", FileKind::unplaced_record},
+        {"31 64 52\n 5 point match\n", FileKind::unplaced_record},
+        {record.substr(0, record.find(" Game 1")), FileKind::unplaced_record},
+        {"31 64\n(31)\n", FileKind::dice_file},
+        {"", FileKind::dice_file},
+        {"\xEF\xBB\xBF", FileKind::dice_file},
+        // Lines longer than FORM_LINE_BYTES: dice; a tag's beginning is still a sign of a record.
+        {" Game 1\n a : 0" + long_line + "b : 0\n", FileKind::unplaced_record},
+        {"Game 1" + long_line + "\n a : 0   b : 0\n", FileKind::dice_file},
+        {std::string(3 * FORM_LINE_BYTES, '3') + "\n", FileKind::dice_file},
+        {"; [Site \"x\"]" + long_line + "\n31\n", FileKind::unplaced_record},
+    };
+    for (const auto &[bytes, kind] : cases) {
+        const FileForm whole = file_form(bytes);
+        EXPECT_EQ(whole.kind, kind) << bytes.substr(0, 80);
+        for (const std::size_t size : {1, 2, 3, 5, 4096}) {
+            FormReading reading;
+            for (std::size_t at = 0; at < bytes.size(); at += size) {
+                read_form(reading, std::string_view(bytes).substr(at, size));
+            }
+            const FileForm pieces = form_read(reading);
+            EXPECT_TRUE(pieces.kind == whole.kind && pieces.form == whole.form &&
+                        at(pieces.place) == at(whole.place) && pieces.reason == whole.reason)
+                << size << ": " << bytes.substr(0, 80);
+        }
+    }
+}
+
 // Names in Latin-1 or UTF-8, after a byte-order mark, lines ended by CR LF: all read; a name as a
 // console can show it.
 TEST(ReadMatchRecord, ReadsEncodingsAndShowsNamesSafely) {
@@ -651,4 +710,131 @@ TEST(ReadMatchRecord, AReplayFromAGameAfterTheProblems) {
     const MatchRecord last = read_match_record(bytes + "  2) 77: 8/1 8/1\n");
     EXPECT_EQ(first_game_after_problems(last), std::nullopt);
     EXPECT_EQ(record_from_game(last, 2).problems.size(), 1u);
+}
+
+namespace {
+
+// The game's moves, each "after:player:text" (after how many of the game's rolls it comes).
+std::vector<std::string> moves_of(const RecordedGame &game) {
+    std::vector<std::string> out;
+    for (const RecordedMove &move : game.moves) {
+        out.push_back(std::to_string(move.rolls) + ":" + std::to_string(move.player) + ":" +
+                      move.text);
+    }
+    return out;
+}
+
+} // namespace
+
+// Each roll's play as the record writes it, and the cube's actions, resignations and results
+// between the rolls, each after the roll it follows and with who did it; from an SGF, the plays
+// in the usual notation from the mover's side, a hit marked, letters that are no steps as
+// written.
+TEST(ReadMatchRecord, GivesEachRollsPlayAndTheActionsBetweenTheRolls) {
+    struct Case {
+        std::string bytes;
+        std::size_t game;
+        std::vector<std::string> moves;
+    };
+    const Case cases[] = {
+        {std::string(SERVER_MAT),
+         0,
+         {"1:1:64: 24/18 13/9", "2:0:31: 8/5 6/5", "3:1:52: 13/8 13/11", "3:0:doubles to 2",
+          "3:1:takes", "4:0:66: 24/18(2) 13/7(2)", "5:1:21: 9/7 7/6", "6:0:43: 13/9 13/10",
+          "6:1:doubles to 4", "6:0:drops", "6:1:wins 2 points"}},
+        // Rolls with no move, a beaver and a raccoon, a long left cell, a result on a line of its
+        // own under the right cell.
+        {std::string(OTHER_MAT),
+         0,
+         {"1:0:35: 8/3 6/3", "2:1:26: 24/18 13/11", "3:0:14: 24/23 13/9", "4:1:66: no move",
+          "5:0:62: 24/18 18/16", "5:1:doubles to 2", "5:0:beavers to 4", "5:1:raccoons to 8",
+          "5:0:takes", "6:1:13: 25/24 6/3", "7:0:55: no move", "8:1:42: 8/4 6/4",
+          "9:0:66: 24/18* 18/12* 12/6* 6/off", "10:1:43: 25/21 13/10", "11:0:21: 6/4 4/3",
+          "12:1:62: 21/15 10/8", "12:1:wins 16 points"}},
+        // Studio: a last roll whose play is not recorded, and a result in its row.
+        {file_text("studio_no_roll.mat"),
+         1,
+         {"39:1:65: 5/off(2)", "40:0:54: 22/13", "41:1:41: 5/off",
+          "42:0:32: the play is not recorded", "42:1:wins 4016 point"}},
+        // Galaxy: a resignation on a line of its own, at the left whoever resigns: the loser's.
+        {file_text("galaxy_resignation.mat"),
+         2,
+         {"33:0:52: 4/0 4/2", "34:1:32: no move", "34:1:loses 1 point",
+          "34:0:wins 1 point and the match"}},
+        // A transcription's own words; a play this reader can't make sense of, as written.
+        {" Game 1\n a : 0                          b : 0\n"
+         "  1) 53: Bar/20 13/10             42: 6/Off 4/Off\n"
+         "  2) 11: Illegal play (25;0;1)    21: ??\n",
+         0,
+         {"1:0:53: Bar/20 13/10", "2:1:42: 6/Off 4/Off", "3:0:11: Illegal play (25;0;1)",
+          "4:1:21: ??"}},
+        {"(;GM[6]PW[a]PB[b]RE[B+2R];W[21mkfe];B[64aggk];W[53ytmj];B[double];W[take];B[11xyz];"
+         "W[resign:2];B[accept])",
+         0,
+         {"1:0:21: 13/11 6/5", "2:1:64: 24/18 18/14*", "3:0:53: bar/20 13/10", "3:1:doubles to 2",
+          "3:0:takes", "4:1:11: xyz", "4:0:offers to resign (resign:2)", "4:1:accepts",
+          "4:1:wins 2 points on a resignation"}},
+        // A step that does not fit the position (onto a point the other player holds) is named,
+        // but no hit is marked from there on (24/15 lands on a lone checker).
+        {"(;GM[6]PW[a]PB[b];W[31hefe];B[52aeal];W[21mkkj];B[63ajjp])",
+         0,
+         {"1:0:31: 8/5 6/5", "2:1:52: 24/20 24/13", "3:0:21: 13/11 11/10", "4:1:63: 24/15 15/9"}},
+        // GNU Backgammon's roll not yet moved (PL[B]DI[32]) at a resignation; one moved after it
+        // is set (PL[W]DI[66], then W[66]: no move).
+        {std::string(RESIGN_SGF),
+         0,
+         {"1:0:21: 13/11 6/5", "2:1:41: 24/20* 24/23", "3:0:32: bar/22 13/11", "4:1:65: 20/15 15/9",
+          "5:0:31: 24/21 22/21", "6:1:32: the play is not recorded",
+          "6:0:wins 1 point on a resignation"}},
+        {std::string(RESIGN_SGF),
+         1,
+         {"1:1:61: 13/7 8/7", "2:0:53: 8/3 6/3", "3:1:61: 13/7 6/5", "4:0:66: no move"}},
+    };
+    for (const Case &c : cases) {
+        const MatchRecord record = read_match_record(c.bytes);
+        EXPECT_EQ(problems_of(record), std::vector<std::string>{}) << c.bytes;
+        ASSERT_GT(record.games.size(), c.game) << c.bytes;
+        const std::vector<std::string> moves = moves_of(record.games[c.game]);
+        const std::vector<std::string> tail(
+            moves.end() - static_cast<std::ptrdiff_t>(std::min(moves.size(), c.moves.size())),
+            moves.end());
+        EXPECT_EQ(tail, c.moves) << c.bytes; // the game's last moves, or all of them
+    }
+}
+
+// GNU Backgammon's .mat and SGF of one match give the same plays, hit for hit, its .mat writing
+// the bar as 25 and off as 0 (and a resignation's result as any other); and each game's moves
+// hold every roll's play once, in play order.
+TEST(ReadMatchRecord, GnubgsMatAndSgfOfOneMatchGiveTheSamePlays) {
+    const auto usual = [](std::string text) {
+        for (const auto &[from, to] : {std::pair<std::string, std::string>{": 25/", ": bar/"},
+                                       {" 25/", " bar/"},
+                                       {"/0 ", "/off "},
+                                       {"/0*", "/off*"}}) {
+            for (std::size_t at; (at = text.find(from)) != std::string::npos;) {
+                text.replace(at, from.size(), to);
+            }
+        }
+        return text.ends_with("/0") ? text.substr(0, text.size() - 2) + "/off" : text;
+    };
+    const MatchRecord mat = read_match_record(GNUBG_MAT);
+    const MatchRecord sgf = read_match_record(GNUBG_SGF);
+    ASSERT_EQ(mat.games.size(), sgf.games.size());
+    for (std::size_t g = 0; g < mat.games.size(); ++g) {
+        std::vector<std::string> from_mat = moves_of(mat.games[g]);
+        for (std::string &move : from_mat) {
+            move = usual(move);
+        }
+        std::vector<std::string> from_sgf = moves_of(sgf.games[g]);
+        for (std::string &move : from_sgf) {
+            move = move.substr(0, move.find(" on a resignation"));
+        }
+        EXPECT_EQ(from_mat, from_sgf) << "game " << g + 1;
+        std::size_t plays = 0;
+        for (const RecordedMove &move : mat.games[g].moves) {
+            plays += move.text.find(": ") == 2 ? 1 : 0;
+            EXPECT_LE(move.rolls, plays);
+        }
+        EXPECT_EQ(plays, mat.games[g].rolls.size() + 1) << "game " << g + 1;
+    }
 }
