@@ -72,7 +72,8 @@ int main(int argc, char **argv) {
             const bool placed = place_of(display, *search.window, view);
             const Size size{view.area.width, view.area.height};
             if (placed && known.count(size) == 0) {
-                const auto read = read_dialog(*search.window, view);
+                PlaceWait placed_already{true, std::nullopt};
+                const auto read = read_dialog(*search.window, view, placed_already);
                 if (const DialogShown *shown = std::get_if<DialogShown>(&read)) {
                     known.emplace(size, *shown);
                 }

@@ -44,7 +44,7 @@ starter_of() {
     if [ "${1:0:1}" -gt "${1:1:1}" ]; then echo player0; else echo player1; fi
 }
 
-# press_shares WATCH: from dialog_watch's log, for each dialog pressed, three milliseconds by the
+# press_shares WATCH: from dialog_watch's log, for each dialog pressed, four milliseconds by the
 # server's times, one press a line; a dialog that went unpressed before the next mapping counts
 # nothing.
 #   map->press: from the dialog's own MapNotify to the next press;
@@ -52,20 +52,27 @@ starter_of() {
 #     ahead of the press (the desktop showing it and gnubg drawing it, not its redrawing as the
 #     pointer comes);
 #   drawn->press: from that drawing to the press (the desktop's word that it is placed and the
-#     feeder's own share).
-# The last two are "-" where no drawing was told. The whole window the server reports drawn as
+#     feeder's own share);
+#   own share: from the later of that drawing and the desktop's last change to the dialog's place
+#     before that move (its word, or a ConfigureNotify of the dialog or its frame; before the
+#     mapping where the desktop placed it first) to the press: the feeder's own share alone.
+# The last three are "-" where no drawing was told. The whole window the server reports drawn as
 # the feeder asks DAMAGE of it is no drawing, and does not count.
 press_shares() {
     awk '
-        $1 == "server_mapped" { shown = $2; id = $3; drawn = ""; before_move = ""; waiting = 1 }
+        $1 == "server_mapped" { shown = $2; id = $3; drawn = ""; before_move = ""; waiting = 1
+                                placed = last_placed[id]; placed_before_move = "" }
+        $1 == "server_configured" { last_placed[$3] = $2; if (waiting && $3 == id) placed = $2 }
         $1 == "server_damage_asked" && $3 == id { asked = 1 }
         $1 == "server_drawn" && asked && $3 == id { asked = 0; next }
         $1 == "server_drawn" && waiting && $3 == id { drawn = $2 }
-        $1 == "server_motion" && waiting { before_move = drawn }
+        $1 == "server_motion" && waiting { before_move = drawn; placed_before_move = placed }
         $1 == "server_press" && waiting {
-            if (before_move != "") drawn = before_move
-            if (drawn == "") print $2 - shown, "-", "-"
-            else print $2 - shown, drawn - shown, $2 - drawn
+            if (before_move != "") { drawn = before_move; placed = placed_before_move }
+            ready = drawn
+            if (placed != "" && placed + 0 > ready + 0) ready = placed
+            if (drawn == "") print $2 - shown, "-", "-", "-"
+            else print $2 - shown, drawn - shown, $2 - drawn, $2 - ready
             waiting = 0 }' "$1"
 }
 
@@ -208,6 +215,7 @@ one_run() {
     result latencies "$(cut -d' ' -f1 "$work/shares" | tr '\n' ' ')"
     result drawn "$(cut -d' ' -f2 "$work/shares" | tr '\n' ' ')"
     result after_drawn "$(cut -d' ' -f3 "$work/shares" | tr '\n' ' ')"
+    result own_share "$(cut -d' ' -f4 "$work/shares" | tr '\n' ' ')"
     stop_process "$desktop_pid"
     result finished yes
 }
@@ -301,7 +309,7 @@ table_rows() {
         for busy in yes no; do
             load=idle
             [ "$busy" = no ] || load=busy
-            measured=0 ended=0 right=0 latencies='' drawn='' after=''
+            measured=0 ended=0 right=0 latencies='' drawn='' after='' own=''
             for dir in $(run_folders "$1" "$desktop"); do
                 result=$dir/result
                 [ "$(fact "$result" busy)" = "$busy" ] && [ "$(fact "$result" finished)" = yes ] ||
@@ -312,9 +320,11 @@ table_rows() {
                 latencies+=" $(fact "$result" latencies)"
                 drawn+=" $(fact "$result" drawn | tr -d -- '-')"
                 after+=" $(fact "$result" after_drawn | tr -d -- '-')"
+                own+=" $(fact "$result" own_share | tr -d -- '-')"
             done
             echo "| $desktop | $load | $measured | $ended | $right | $(median_max $latencies) |" \
-                "$(median_of $drawn) | $(median_of $after) |"
+                "$(over_a_second $latencies) | $(median_of $drawn) | $(median_of $after) |" \
+                "$(median_of $own) |"
         done
     done
 }
@@ -327,6 +337,11 @@ median_max() {
     }
     printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 }
         END { printf "%d | %d (%d presses)", v[int((NR + 1) / 2)], v[NR], NR }'
+}
+
+# over_a_second MS...: how many of the numbers are 1000 or more.
+over_a_second() {
+    printf '%s\n' "$@" | awk '$1 >= 1000 { n++ } END { print n + 0 }'
 }
 
 # median_of MS...: the lower median of the numbers; "-" for none.
@@ -391,12 +406,15 @@ tables() {
             "dialog before the pointer came to press it (a DAMAGE notice, by the server's time" \
             "too; not its redrawing under the pointer): the desktop" \
             "showing the dialog and gnubg drawing it. Drawn -> press: from that drawing to the" \
-            "press, the desktop's word that it is placed and the feeder's own share." | fmt -w 100
+            "press, the desktop's word that it is placed and the feeder's own share. Own share:" \
+            "from the later of that drawing and the desktop's last change to the dialog's place" \
+            "(its word, or a ConfigureNotify of the dialog or its frame) to the press." |
+            fmt -w 100
         echo
         echo "| desktop | load | runs | runs where gnubg ended | rolls right (runs) |" \
-            "map->press median (ms) | max (ms) | map->drawn median (ms) |" \
-            "drawn->press median (ms) |"
-        echo "|---|---|---:|---:|---:|---:|---:|---:|---:|"
+            "map->press median (ms) | max (ms) | presses over 1 s | map->drawn median (ms) |" \
+            "drawn->press median (ms) | own share median (ms) |"
+        echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
         table_rows "$feeder"
         echo
         local lines

@@ -40,6 +40,13 @@
 //                         the damage this process asks of the dialog as it is known, or from
 //                         another client's): the last one before the pointer came to press tells
 //                         when the dialog was drawn
+//   server_configured ST ID X Y W H [told|frame]
+//                         the server told a client that the dialog's window ID (or, "frame", the
+//                         window manager's frame around it) is at X Y, W x H (its parent's
+//                         coordinates; a ConfigureNotify: moved, resized or restacked); "told":
+//                         the window manager's own word on the dialog's place (a ConfigureNotify
+//                         it sent, X Y then on the screen): the last of these before the pointer
+//                         came to press tells when the desktop had placed the dialog
 // Runs until it is killed (SIGTERM): every line is written out at once, so nothing is lost.
 //   dialog_watch LOG
 #include "clock.h"
@@ -353,6 +360,39 @@ void on_recorded_title(Watch &watch, const XRecordInterceptData *data) {
     }
 }
 
+// A recorded ConfigureNotify (an xEvent), told to a client that selected its window's own
+// structure events (the event's window and the window it tells of are the same): a
+// server_configured line when the window is the dialog or the frame it was mapped in.
+void on_recorded_configure(Watch &watch, const unsigned char *event, unsigned long at) {
+    // It holds the window whose events were asked for at 4, the window at 8, then its sibling,
+    // x, y, width and height.
+    std::uint32_t to, window;
+    std::int16_t x, y;
+    std::uint16_t width, height;
+    std::memcpy(&to, event + 4, sizeof to);
+    std::memcpy(&window, event + 8, sizeof window);
+    std::memcpy(&x, event + 16, sizeof x);
+    std::memcpy(&y, event + 18, sizeof y);
+    std::memcpy(&width, event + 20, sizeof width);
+    std::memcpy(&height, event + 22, sizeof height);
+    if (to != window) {
+        return;
+    }
+    const char *kind = (event[0] & 0x80) != 0 ? " told" : "";
+    unsigned long dialog = window;
+    if (watch.titled.count(window) == 0) {
+        const auto frame = watch.dialogs.find(window);
+        if (frame == watch.dialogs.end()) {
+            return;
+        }
+        dialog = frame->second.dialog;
+        kind = " frame";
+    }
+    std::fprintf(watch.log, "server_configured %lu %lu %d %d %d %d%s\n", at, dialog, x, y, width,
+                 height, kind);
+    std::fflush(watch.log);
+}
+
 // Where a recorded device event (an xEvent) puts the pointer on the screen.
 std::pair<int, int> root_point(const unsigned char *event) {
     std::int16_t x, y;
@@ -384,6 +424,8 @@ void on_recorded(XPointer closure, XRecordInterceptData *data) {
         const int type = event[0] & 0x7f;
         if (type == MapNotify || type == UnmapNotify) {
             on_recorded_map(watch, event, type, data->server_time);
+        } else if (type == ConfigureNotify) {
+            on_recorded_configure(watch, event, data->server_time);
         } else if (watch.damage_notice != 0 && type == watch.damage_notice) {
             // A damage notice holds the drawable drawn into at 4.
             std::uint32_t drawable;
@@ -446,9 +488,10 @@ int main(int argc, char **argv) {
     XRecordRange *range = XRecordAllocRange();
     range->device_events.first = ButtonPress;
     range->device_events.last = MotionNotify;
-    // UnmapNotify and MapNotify are next to each other: the dialog's own, as delivered to clients.
+    // UnmapNotify, MapNotify (the dialog's own, as delivered to clients) and ConfigureNotify, with
+    // the MapRequest and ReparentNotify between them, which are passed over.
     range->delivered_events.first = UnmapNotify;
-    range->delivered_events.last = MapNotify;
+    range->delivered_events.last = ConfigureNotify;
     // And the titles clients give their windows.
     range->core_requests.first = X_ChangeProperty;
     range->core_requests.last = X_ChangeProperty;

@@ -60,10 +60,15 @@ int main(int argc, char **argv) {
     // take a while to allow.
     WindowView view;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (view_window(window, view);
-         view.state != WindowView::State::shown || view.area.width != drawn.width ||
-         view.area.height != drawn.height || view.pixels.empty();
-         view_window(window, view)) {
+    const auto view_all = [&] {
+        view_window(window, view);
+        if (view.state == WindowView::State::shown) {
+            view_pixels(window, view);
+        }
+    };
+    for (view_all(); view.state != WindowView::State::shown || view.area.width != drawn.width ||
+                     view.area.height != drawn.height || view.pixels.empty();
+         view_all()) {
         if (std::chrono::steady_clock::now() > deadline) {
             std::fprintf(stderr, "grid_cost: the window was not shown at its size in 10 s\n");
             return 1;
@@ -79,7 +84,7 @@ int main(int argc, char **argv) {
     const double wall_start = wall_seconds();
     for (int i = 0; i < rounds; ++i) {
         const double t0 = cpu_seconds();
-        view_window(window, view);
+        view_all();
         const double t1 = cpu_seconds();
         const Picture picture{view.pixels.data(), view.area.width, view.area.height};
         const std::optional<DiceGrid> grid = find_dice_grid(picture);

@@ -202,13 +202,15 @@ std::variant<Roll, Step> roll_for(Feeder &feeder, const std::variant<DialogShown
     return poll_again_at(now + LOOK_MS);
 }
 
-// The dialog is open and waits for a roll: read it, take the roll for its kind (or, `again`, the
-// one pressed before), and press it in as one guarded step once the desktop has placed it. A
+// The dialog is open and waits for a roll: once the desktop has placed it, read it, take the roll
+// for its kind (or, `again`, the one pressed before), and press it in as one guarded step. A
 // dialog that moved between its reading and the press is read again at once.
 Step serve(Feeder &feeder, bool again, std::FILE *out, Millis now) {
     const DialogHandle dialog = feeder.serving->dialog;
+    PlaceWait &placing = feeder.serving->placing;
+    placing.over = now - feeder.serving->since >= PLACE_MS;
     for (int tries = 0; tries < MOVED_TRIES; ++tries) {
-        const std::variant<DialogShown, Refusal> read = read_dialog(dialog, feeder.view);
+        const std::variant<DialogShown, Refusal> read = read_dialog(dialog, feeder.view, placing);
         const std::variant<Roll, Step> chosen = roll_for(feeder, read, again, out, now);
         if (const Step *step = std::get_if<Step>(&chosen)) {
             return *step;
@@ -217,9 +219,6 @@ Step serve(Feeder &feeder, bool again, std::FILE *out, Millis now) {
         const DialogShown *seen = std::get_if<DialogShown>(&read);
         if (!seen) {
             return refuse(feeder, std::get<Refusal>(read), roll, out, now);
-        }
-        if (!feeder.view.placed && now - feeder.serving->since < PLACE_MS) {
-            return refuse(feeder, Refusal::unplaced, roll, out, now);
         }
         const std::variant<Aim, Refusal> aim = aim_roll(feeder.view, *seen, roll);
         if (const Refusal *refusal = std::get_if<Refusal>(&aim)) {

@@ -35,6 +35,7 @@ struct Appearance {
     Millis since = 0;               // when it was first seen
     std::optional<Refusal> waiting; // why its roll waited at the last try
     Millis waiting_since = 0;       // and since when, for that reason
+    PlaceWait placing;              // how it waits for the desktop to place it
     Millis retry = 0;      // the wait before the next read while it draws itself (on the clock)
     int presses = 0;       // of its roll
     bool given_up = false; // it took none of MOST_PRESSES: pressed no more

@@ -62,10 +62,10 @@ struct WindowView {
     };
     State state = State::gone;
     ClientArea area{};
-    // The client area's pixels as read from the window, area.width * area.height of them, the top
-    // row first, or none when they can't be read at all (a display whose pixels the platform can't
-    // convert, a failed read). Where other windows lie above it the read may give theirs; pixels
-    // off the screen may be anything or UNREAD_PIXEL.
+    // The client area's pixels as read from the window (view_pixels), area.width * area.height of
+    // them, the top row first, or none when they can't be read at all (a display whose pixels the
+    // platform can't convert, a failed read) or have not been asked for. Where other windows lie
+    // above it the read may give theirs; pixels off the screen may be anything or UNREAD_PIXEL.
     std::vector<Pixel> pixels;
     // The screen's bounds: no pixel outside them is seen, and no click reaches one.
     ScreenRect screen{};
@@ -80,9 +80,18 @@ struct WindowView {
     ScreenRect frame{};
     // That top-level window: the frame, or the window itself.
     DialogHandle top_level = 0;
-    // Whether the desktop has put the window in its place: false while a window manager is still
-    // placing it, as far as the desktop tells (WindowView is read again on its news).
-    bool placed = true;
+    // What the desktop has told of the window's place since it was last hidden (WindowView is
+    // read again on its news). The window manager's word, as ICCCM has it: where it last said
+    // (in a ConfigureNotify it sent, not one of the server's) that the client area's origin lies
+    // on the screen; nothing when it has said nothing.
+    std::optional<ScreenPoint> told_place;
+    // Whether the window manager marks the window it focuses (_NET_WM_STATE_FOCUSED), and whether
+    // it has marked this one.
+    bool focus_marked = false;
+    bool focused = false;
+    // How many changes the window manager has made to the window and its frame so far (their
+    // places, sizes and properties): only ever compared, to tell whether it has made one since.
+    std::uint32_t changes = 0;
     // Whether the window's drawing is news (wait_for_news wakes on it): then a window still
     // drawing itself is read again when it draws, not on a clock.
     bool drawing_told = false;

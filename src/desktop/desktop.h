@@ -46,8 +46,18 @@ WindowSearch find_window(const char *title);
 // Link::lost when the desktop is lost.
 Link wait_for_news(std::int32_t milliseconds);
 
-// Fills `view` with what the window system shows of `window` now, reusing its storage.
+// Fills `view` with what the window system shows of `window` now, reusing its storage: all but
+// its pixels, which are left empty.
 void view_window(DialogHandle window, WindowView &view);
+
+// Reads into view.pixels the pixels of `window`'s client area where `view` (from view_window)
+// has it: none when they can't be read. The state becomes gone or lost when the window or the
+// desktop has gone meanwhile.
+void view_pixels(DialogHandle window, WindowView &view);
+
+// Asks the program that owns `window` to draw `area` of it again, as it would an area uncovered
+// (X11: an Expose event; on Windows, where a window is placed before it is shown, nothing).
+void ask_to_draw(DialogHandle window, ClientArea area);
 
 // What became of a guarded click.
 enum class ClickOutcome {

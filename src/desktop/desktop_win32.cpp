@@ -438,13 +438,11 @@ void view_window(DialogHandle handle, WindowView &view) {
     HWND window = reinterpret_cast<HWND>(handle);
     const Space space = speak_space_of(window);
     view.state = WindowView::State::gone;
-    view.pixels.clear();
     view.above.clear();
     POINT origin = {0, 0};
     RECT client;
     if (IsWindow(window) && ClientToScreen(window, &origin) && GetClientRect(window, &client)) {
         view.area = {{origin.x, origin.y}, client.right - client.left, client.bottom - client.top};
-        read_pixels(window, view.area, view.pixels);
         view.screen = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
                        GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
         for (HWND w = GetWindow(window, GW_HWNDPREV); w != nullptr; w = GetWindow(w, GW_HWNDPREV)) {
@@ -469,6 +467,19 @@ void view_window(DialogHandle handle, WindowView &view) {
     }
     leave_space(space);
 }
+
+void view_pixels(DialogHandle handle, WindowView &view) {
+    HWND window = reinterpret_cast<HWND>(handle);
+    const Space space = speak_space_of(window);
+    view.pixels.clear();
+    read_pixels(window, view.area, view.pixels);
+    if (!IsWindow(window) || !IsWindowVisible(window)) {
+        view.state = WindowView::State::gone; // hidden or destroyed while it was read
+    }
+    leave_space(space);
+}
+
+void ask_to_draw(DialogHandle, ClientArea) {}
 
 ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint target,
                           const PointerPlan &, PointerAfter &after) {

@@ -5,10 +5,11 @@
 // converted by its visual's masks), the windows stacked above it, and one click, checked and
 // made under a server grab, and watched: where the server does not hold the grab (Xwayland), the
 // order of the server's news and the click's requests tells whether the window moved between the
-// checks and the press. A window's drawing is followed through DAMAGE once it is found. Every
-// request of a step goes out before the first of its replies is awaited; each error is taken where
-// its request is made (a window can go at any moment, between any two requests), and a broken
-// connection is reported to the caller as lost.
+// checks and the press. A window's drawing is followed through DAMAGE once it is found, and what
+// the window manager tells of its place (its ICCCM word, its changes to the window and its frame)
+// from the same news. Every request of a step goes out before the first of its replies is
+// awaited; each error is taken where its request is made (a window can go at any moment, between
+// any two requests), and a broken connection is reported to the caller as lost.
 #include "desktop/desktop.h"
 
 #include "desktop/ending_posix.h"
@@ -109,12 +110,19 @@ struct Known {
     // Its title: the UTF-8 _NET_WM_NAME when it has one, else WM_NAME; nothing when it has
     // neither, or one that no title looked for can match (the wrong type, too long).
     std::optional<std::string> title;
+    // The window manager's word on its place since it was last unmapped (WindowView::told_place),
+    // and how many changes of its place, size and properties the server has told of.
+    std::optional<ScreenPoint> told_place;
+    std::uint32_t changes = 0;
 };
 std::unordered_map<xcb_window_t, Known> known;
 // Whether news has come since the last wait_for_news.
 bool news = false;
 // The windows found whose drawing is followed, and their DAMAGE objects.
 std::unordered_map<xcb_window_t, xcb_damage_damage_t> drawn;
+// The top-level window (a frame, or the window itself) of the window viewed last: a change of its
+// properties is news too, while the window manager may still be placing it.
+xcb_window_t viewed_top = XCB_NONE;
 
 // A click's watch over its window between its first check and its press (the sequence numbers of
 // those two requests, [from, to)): whether the server's news tells of the window, or its frame,
@@ -217,6 +225,7 @@ void take_structure_event(std::uint8_t type, const xcb_generic_event_t *event) {
         if (const auto at = known.find(hidden->window); at != known.end()) {
             at->second.mapped = false;
             at->second.state_unknown = false;
+            at->second.told_place.reset(); // its next showing is placed anew
             news = true;
         }
         break;
@@ -234,17 +243,38 @@ void take_structure_event(std::uint8_t type, const xcb_generic_event_t *event) {
     }
 }
 
-// A property changed: a title, or the window manager's state of a window (focused, perhaps:
-// placed).
+// A property changed: a title, the window manager's state of a window (focused, perhaps:
+// placed), or any other, which counts among the changes of a window whose placing is followed.
 void take_property_event(const xcb_property_notify_event_t *changed) {
+    const auto at = known.find(changed->window);
+    if (at != known.end()) {
+        ++at->second.changes;
+        news = news || changed->window == viewed_top || drawn.count(changed->window) != 0;
+    }
     if (changed->atom == atoms[NET_WM_STATE]) {
         news = true;
     } else if (changed->atom == XCB_ATOM_WM_NAME || changed->atom == atoms[NET_WM_NAME]) {
-        if (const auto at = known.find(changed->window); at != known.end()) {
+        if (at != known.end()) {
             at->second.title_stale = true;
             news = true;
         }
     }
+}
+
+// A window moved, resized or restacked, told by the server; or, sent by the window manager
+// (ICCCM), its word on where the window's client area now lies on the screen.
+void take_configure_event(const xcb_generic_event_t *event) {
+    const auto *c = reinterpret_cast<const xcb_configure_notify_event_t *>(event);
+    const bool sent = (event->response_type & 0x80) != 0;
+    // Told once for the window's own structure events, once more for its parent's (the root's).
+    if (const auto at = known.find(c->window); at != known.end() && c->event == c->window) {
+        if (!sent) {
+            ++at->second.changes;
+        } else {
+            at->second.told_place = ScreenPoint{c->x, c->y};
+        }
+    }
+    news = true;
 }
 
 void take_event(const xcb_generic_event_t *event) {
@@ -258,7 +288,7 @@ void take_event(const xcb_generic_event_t *event) {
     } else if (type == XCB_PROPERTY_NOTIFY) {
         take_property_event(reinterpret_cast<const xcb_property_notify_event_t *>(event));
     } else if (type == XCB_CONFIGURE_NOTIFY) {
-        news = true; // moved, resized or restacked
+        take_configure_event(event);
     } else {
         take_structure_event(type, event);
     }
@@ -769,14 +799,14 @@ void follow_drawing(xcb_window_t window) {
     drawn[window] = damage;
 }
 
-// What tells whether a window manager has done placing a window: whether it marks the window it
-// focuses (_NET_WM_STATE_FOCUSED among what it supports), and the window's state.
-struct PlacingAsked {
+// Whether the window manager marks the window it focuses (_NET_WM_STATE_FOCUSED among what it
+// supports), and the window's state: asked together.
+struct FocusAsked {
     xcb_get_property_cookie_t supported;
     xcb_get_property_cookie_t state;
 };
 
-PlacingAsked ask_placing(xcb_window_t window) {
+FocusAsked ask_focus(xcb_window_t window) {
     return {xcb_get_property(connection, 0, root, atoms[NET_SUPPORTED], XCB_ATOM_ATOM, 0, 1024),
             xcb_get_property(connection, 0, window, atoms[NET_WM_STATE], XCB_ATOM_ATOM, 0, 64)};
 }
@@ -790,36 +820,25 @@ bool holds_atom(const xcb_get_property_reply_t *list, xcb_atom_t atom) {
     return std::find(atoms_held, atoms_held + count, atom) != atoms_held + count;
 }
 
-// Whether the window manager marks the window it focuses, and whether it has marked this one.
-struct Focus {
-    bool marked;
-    bool on_window;
-};
-
-Focus take_focus(const PlacingAsked &asked) {
+// Into `view`: whether the window manager marks the window it focuses, and this one.
+void take_focus(const FocusAsked &asked, WindowView &view) {
     const Reply<xcb_get_property_reply_t> supported =
         reply(xcb_get_property_reply, asked.supported);
     const Reply<xcb_get_property_reply_t> state = reply(xcb_get_property_reply, asked.state);
-    return {holds_atom(supported.get(), atoms[NET_WM_STATE_FOCUSED]),
-            holds_atom(state.get(), atoms[NET_WM_STATE_FOCUSED])};
+    view.focus_marked = holds_atom(supported.get(), atoms[NET_WM_STATE_FOCUSED]);
+    view.focused = holds_atom(state.get(), atoms[NET_WM_STATE_FOCUSED]);
 }
 
-// Whether the window manager has done placing the window, as far as the server tells. In a frame
-// of its own: once the frame holds the whole window (kwin maps a new frame at 1 x 1 and sizes it a
-// moment later) and has left the screen's corner, where weston maps every new frame and moves it
-// a moment later (mutter and GNOME Shell place the frame before mapping it). Without a frame: at
-// once, or, where the window manager marks the window it focuses, once it is marked so (sway
-// moves a new dialog a few pixels as it focuses it). Weston tells an X client no more than its
-// move: a frame it leaves in the corner for good is pressed at the loop's bound (PLACE_MS), and a
-// move between the click's checks and its press is caught by the click itself.
-bool placed(const WindowView &view, Focus focus) {
-    if (view.framed) {
-        const bool held =
-            view.frame.width >= view.area.width && view.frame.height >= view.area.height;
-        const bool in_corner = view.frame.x == view.screen.x && view.frame.y == view.screen.y;
-        return held && !in_corner;
-    }
-    return !focus.marked || focus.on_window;
+// Into `view`: what the window manager has told of the window's place, and how many changes it
+// has made to the window and its top-level window (one count when they are the same).
+void take_placing(xcb_window_t window, WindowView &view) {
+    const auto top = static_cast<xcb_window_t>(view.top_level);
+    const auto at = known.find(window);
+    const auto frame = top == window ? known.end() : known.find(top);
+    view.told_place = at != known.end() ? at->second.told_place : std::nullopt;
+    view.changes = (at != known.end() ? at->second.changes : 0) +
+                   (frame != known.end() ? frame->second.changes : 0);
+    viewed_top = top;
 }
 
 // ---- The click ----
@@ -1053,42 +1072,58 @@ void view_window(DialogHandle handle, WindowView &view) {
     const xcb_get_selection_owner_cookie_t owner_asked =
         xcb_get_selection_owner(connection, atoms[NET_WM_CM]);
     const xcb_query_tree_cookie_t stack_asked = xcb_query_tree(connection, root);
-    const PlacingAsked placing_asked = ask_placing(window);
+    const FocusAsked focus_asked = ask_focus(window);
     const Reply<xcb_translate_coordinates_reply_t> origin =
         reply(xcb_translate_coordinates_reply, origin_asked);
     const Reply<xcb_get_geometry_reply_t> geometry = reply(xcb_get_geometry_reply, geometry_asked);
     const Reply<xcb_get_selection_owner_reply_t> owner =
         reply(xcb_get_selection_owner_reply, owner_asked);
     const Reply<xcb_query_tree_reply_t> stack = reply(xcb_query_tree_reply, stack_asked);
-    const Focus focus = take_focus(placing_asked);
-    // The pixels' storage is kept as it is until the picture comes: a picture of the same size
-    // as the last one overwrites it without clearing it first.
+    take_focus(focus_asked, view);
     view.state = WindowView::State::gone;
     view.above.clear();
     if (lost() || !origin || !geometry) {
         view.state = lost() ? WindowView::State::lost : WindowView::State::gone;
-        view.pixels.clear();
         return;
     }
     view.area = {{origin->dst_x, origin->dst_y}, geometry->width, geometry->height};
     view.screen = {0, 0, screen_width, screen_height};
     view.composes = owner && owner->owner != XCB_NONE;
+    view_frame(window, stack.get(), view);
+    take_events(); // the news up to the last answer, the window manager's word among it
+    take_placing(window, view);
+    view.drawing_told = drawn.count(window) != 0;
+    view.state = lost() ? WindowView::State::lost : WindowView::State::shown;
+}
+
+void view_pixels(DialogHandle handle, WindowView &view) {
+    const auto window = static_cast<xcb_window_t>(handle);
     // Only the part on the screen can be read (GetImage of any other fails); the rest stays
-    // unread. The frame and the windows above are asked for while the picture is on its way.
+    // unread.
     const Visible part = visible_part(view);
     std::optional<ImageAsked> image_asked;
     if (part.right > part.left && part.bottom > part.top) {
         image_asked =
             ask_image(window, part.left, part.top, part.right - part.left, part.bottom - part.top);
     }
-    view_frame(window, stack.get(), view);
-    view.placed = placed(view, focus);
-    view.drawing_told = drawn.count(window) != 0;
-    if (take_picture(window, image_asked, part, view) && !lost()) {
-        view.state = WindowView::State::shown;
-    } else if (lost()) {
+    if (!take_picture(window, image_asked, part, view)) {
+        view.state = WindowView::State::gone;
+    }
+    if (lost()) {
         view.state = WindowView::State::lost;
     }
+}
+
+void ask_to_draw(DialogHandle handle, ClientArea area) {
+    const auto window = static_cast<xcb_window_t>(handle);
+    xcb_expose_event_t expose{};
+    expose.response_type = XCB_EXPOSE;
+    expose.window = window;
+    expose.width = static_cast<std::uint16_t>(std::clamp(area.width, 0, 0xffff));
+    expose.height = static_cast<std::uint16_t>(std::clamp(area.height, 0, 0xffff));
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_EXPOSURE,
+                   reinterpret_cast<const char *>(&expose));
+    xcb_flush(connection);
 }
 
 ClickOutcome click_window(DialogHandle handle, ClientArea expected, ScreenPoint target,

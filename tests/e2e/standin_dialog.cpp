@@ -18,6 +18,7 @@
 //   cover press X Y        a press that reached the covering window instead of the dialog
 //   ignored                the click that was just released did not close it (--ignore-clicks)
 //   moved X Y L            the window was moved, its top-left corner now at X Y (--moves)
+//   drawn again L          another program asked it to draw itself again (an Expose it sent)
 //   vanished               the window was destroyed (flap)
 //   done                   the last appearance is over (flap)
 //
@@ -181,7 +182,7 @@ Window open_window(int x, int y, const Look &look, Pixmap picture, bool show,
                     reinterpret_cast<const unsigned char *>(TITLE), std::strlen(TITLE));
     XSelectInput(display, window,
                  ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | EnterWindowMask |
-                     LeaveWindowMask);
+                     LeaveWindowMask | ExposureMask);
     // Without a window manager, a window made now is stacked above all others; under one, the
     // cover is in a frame of its own and kept above by its state.
     Window parent = None;
@@ -348,6 +349,14 @@ int main(int argc, char **argv) {
                 log_line("iconified");
             } else if (event.type == ReparentNotify) {
                 log_line("reparented");
+            } else if (event.type == Expose && event.xexpose.send_event) {
+                // Asked to draw the area again, as a program does: the server paints it anew
+                // from the window's picture.
+                const XExposeEvent &e = event.xexpose;
+                XClearArea(display, window, e.x, e.y, static_cast<unsigned>(e.width),
+                           static_cast<unsigned>(e.height), False);
+                XFlush(display);
+                log_line("drawn again " + local_ms());
             } else if ((event.type == EnterNotify || event.type == LeaveNotify) &&
                        event.xcrossing.mode == NotifyNormal) {
                 log_line(std::string(event.type == EnterNotify ? "enter " : "leave ") +

@@ -8,6 +8,7 @@ case_name=$1
 feeder=$2
 standin=$3
 pointer=$4
+standin_wm=${5:-}
 
 source "$(dirname "$0")/lib.sh"
 
@@ -40,6 +41,37 @@ click_cycle_from_7_9() {
     [ "$(grep '^pointer' "$work/clicks" | sort -u)" = "pointer 7 9" ] ||
         fail "the pointer was not put back"
     [ "$("$pointer")" = "7 9" ] || fail "the pointer did not end where it began"
+}
+
+# start_standin_wm MODE [MS]: the stand-in window manager (standin_wm.cpp), once it manages the
+# screen; it logs to wm.log.
+start_standin_wm() {
+    "$standin_wm" "$@" "$work/wm.log" &
+    pids+=($!)
+    wait_for "$work/wm.log" '^managing' 1 10
+}
+
+# placed_then_pressed MOVES: two rolls into a dialog that closes after each click, under the
+# stand-in window manager, the feeder started first (so that it hears all the window manager
+# says of each dialog): each dialog pressed in its roll's cell within a second of its showing,
+# not at the loop's bound for a desktop that never places it (PLACE_MS, 3 s); with MOVES yes,
+# only once the window manager has moved its frame from the corner.
+placed_then_pressed() {
+    start_feeder '53 64' --once
+    wait_for "$work/out" 'Waiting for the dice dialog' 1 "$patience"
+    start_standin close reparented --appearances 2
+    feeder_ends 0
+    expect_lines 'Rolled: 53 ' 'Rolled: 64 ' 'End of dice file: every roll has gone in'
+    expect_cells '5 3\n6 4'
+    sort -n -k2 <(awk '$1 == "mapped" { print "mapped", $2 } $1 == "press" { print "press", $5 }' \
+        "$work/clicks") <(awk '$1 == "moved" { print "moved", $4 }' "$work/wm.log") |
+        awk -v moves="$1" '
+            $1 == "mapped" { shown = $2; moved = 0 }
+            $1 == "moved" { moved = 1 }
+            $1 == "press" { n++; if ($2 - shown >= 1000 || (moves == "yes" && !moved)) bad = n
+                            printf "pressed %d ms after it showed%s\n", $2 - shown,
+                                   moved ? ", after its move" : "" }
+            END { exit bad != 0 || n != 2 }' || fail "a dialog pressed late, or before its move"
 }
 
 # The dialog's looks, as measured on the real one: the default size (cells 56 x 28 at a pitch of
@@ -421,6 +453,29 @@ server_that_dies)
     [ "$status" = 1 ] || fail "exit status $status, not 1"
     [ "$(tail -n1 "$work/out")" = "Lost the connection to the X server" ] ||
         fail "last line: $(tail -n1 "$work/out")"
+    ;;
+placed_later)
+    # A window manager that frames each new dialog in the screen's corner and moves it there 400 ms
+    # later without a word, as weston does and any desktop under load may: pressed after the move.
+    start_x
+    start_standin_wm later 400
+    placed_then_pressed yes
+    ;;
+placed_on_drawing)
+    # One that moves a dialog from the corner only on a drawing after it has shown it, 100 ms
+    # after it mapped it (weston without a seat): the stand-in draws itself as it is mapped, and
+    # again only when asked to; the feeder asks, and presses after the move.
+    start_x
+    start_standin_wm drawn 100
+    placed_then_pressed yes
+    grep -q '^drawn again' "$work/clicks" || fail "the dialog was not asked to draw again"
+    ;;
+placed_in_corner)
+    # One that leaves a new dialog in the corner and says so (ICCCM's word, as kwin at times):
+    # pressed there at once.
+    start_x
+    start_standin_wm corner
+    placed_then_pressed no
     ;;
 *)
     fail "no such case"

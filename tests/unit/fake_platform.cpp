@@ -52,7 +52,19 @@ Link wait_for_news(std::int32_t milliseconds) {
 
 void view_window(DialogHandle, WindowView &view) {
     record("view_window");
+    std::vector<Pixel> pixels = std::move(view.pixels);
     view = fake.view;
+    view.pixels = std::move(pixels); // read by view_pixels alone
+}
+
+void view_pixels(DialogHandle, WindowView &view) {
+    record("view_pixels");
+    view.pixels = fake.view.pixels;
+    view.state = fake.view.state;
+}
+
+void ask_to_draw(DialogHandle, ClientArea) {
+    record("ask_to_draw");
 }
 
 ClickOutcome click_window(DialogHandle, ClientArea expected, ScreenPoint target,

@@ -56,16 +56,21 @@ Window make_window(const Title &title, bool map = true, int x = 100, int y = 100
     return window;
 }
 
+// The window as viewed now, its pixels read.
 WindowView viewed(Window window) {
     WindowView view;
     view_window(window, view);
+    if (view.state == WindowView::State::shown) {
+        view_pixels(window, view);
+    }
     return view;
 }
 
 // Where the roll `value` is aimed in the dialog as read now: "555 259", or "refusal N".
 std::string aimed(Window dialog, std::int32_t value) {
     WindowView view;
-    const std::variant<DialogShown, Refusal> read = read_dialog(dialog, view);
+    PlaceWait wait;
+    const std::variant<DialogShown, Refusal> read = read_dialog(dialog, view, wait);
     if (const Refusal *refusal = std::get_if<Refusal>(&read)) {
         return "refusal " + std::to_string(static_cast<int>(*refusal));
     }
@@ -237,6 +242,67 @@ TEST_F(UnderWindowManager, FindsTheClientInsideAWindowManagersFrame) {
     // A click on the frame's own border reaches the frame, not the dialog.
     EXPECT_EQ(click(client, view.area, {302, 210}), ClickOutcome::other);
     EXPECT_EQ(click(client, view.area, {305, 220}), ClickOutcome::pressed);
+    XDestroyWindow(own, frame);
+    XSync(own, False);
+}
+
+// What the window manager tells of a dialog's place: its word (a ConfigureNotify it sends, not
+// the server's), kept until the dialog is hidden; and its changes to the dialog and its frame,
+// counted. A dialog asked to draw itself again gets an Expose of its client area.
+TEST_F(UnderWindowManager, TellsTheWindowManagersWordItsChangesAndAsksTheDialogToDraw) {
+    const Window client = make_window({TITLE, TITLE}, false);
+    const Window frame = frame_around(client, 0, 0);
+    ASSERT_EQ(found(), DialogHandle{client});
+    WindowView view;
+    view_window(client, view);
+    EXPECT_FALSE(view.told_place.has_value());
+    const std::uint32_t before = view.changes;
+
+    // The frame moved and marked, as weston does once it has shown the window.
+    XMoveWindow(own, frame, 300, 200);
+    const Atom mark = XInternAtom(own, "_XWAYLAND_ALLOW_COMMITS", False);
+    const long yes = 1;
+    XChangeProperty(own, frame, mark, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&yes), 1);
+    // The word, as kwin sends it once it has placed the window.
+    XEvent word{};
+    word.xconfigure.type = ConfigureNotify;
+    word.xconfigure.event = client;
+    word.xconfigure.window = client;
+    word.xconfigure.x = 305;
+    word.xconfigure.y = 220;
+    word.xconfigure.width = 600;
+    word.xconfigure.height = 320;
+    XSendEvent(own, client, False, StructureNotifyMask, &word);
+    XSync(own, False);
+    settle();
+    view_window(client, view);
+    ASSERT_TRUE(view.told_place.has_value());
+    EXPECT_EQ(view.told_place->x, 305);
+    EXPECT_EQ(view.told_place->y, 220);
+    EXPECT_EQ(view.changes, before + 2);
+    EXPECT_TRUE(placed_by_desktop(view));
+
+    // Hidden and shown again: a new appearance, placed anew.
+    XUnmapWindow(own, client);
+    XMapWindow(own, client);
+    XSync(own, False);
+    settle();
+    view_window(client, view);
+    EXPECT_FALSE(view.told_place.has_value());
+
+    XSelectInput(own, client, ExposureMask);
+    XSync(own, False);
+    ask_to_draw(client, view.area);
+    XEvent expose{};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!XCheckTypedWindowEvent(own, client, Expose, &expose) &&
+           std::chrono::steady_clock::now() < deadline) {
+        XSync(own, False);
+    }
+    EXPECT_TRUE(expose.xexpose.send_event);
+    EXPECT_EQ(expose.xexpose.width, 600);
+    EXPECT_EQ(expose.xexpose.height, 320);
     XDestroyWindow(own, frame);
     XSync(own, False);
 }

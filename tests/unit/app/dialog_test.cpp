@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -52,7 +53,8 @@ const char *name(Refusal refusal) {
 // The dialog read, and the roll aimed in it: "53 at 555 259", or why not.
 std::string aimed(std::int32_t value) {
     WindowView view;
-    const std::variant<DialogShown, Refusal> read = read_dialog(1, view);
+    PlaceWait wait;
+    const std::variant<DialogShown, Refusal> read = read_dialog(1, view, wait);
     if (const Refusal *refusal = std::get_if<Refusal>(&read)) {
         return name(*refusal);
     }
@@ -123,7 +125,7 @@ TEST(AimRoll, AimsAtTheCellOfTheDialogsKindInItsOwnPixels) {
         d.opening = c.opening;
         show(d);
         EXPECT_EQ(aimed(c.value), c.expected) << c.value;
-        EXPECT_EQ(fake.calls, std::vector<std::string>{"view_window"});
+        EXPECT_EQ(fake.calls, (std::vector<std::string>{"view_window", "view_pixels"}));
     }
 }
 
@@ -203,7 +205,8 @@ TEST(EnterRoll, PressesOnlyWhereTheDialogStillIsAsItWasRead) {
     for (const Case &c : cases) {
         show(d);
         WindowView view;
-        const DialogShown shown = std::get<DialogShown>(read_dialog(1, view));
+        PlaceWait wait;
+        const DialogShown shown = std::get<DialogShown>(read_dialog(1, view, wait));
         const Aim aim = std::get<Aim>(aim_roll(view, shown, *decode_roll(53)));
         fake.moves = c.moves;
         fake.outcome = c.outcome;
@@ -255,4 +258,44 @@ TEST(PrimaryButton, TheRightOneOnlyWhereTheSwitchIsOnAndApplied) {
     EXPECT_EQ(primary_button(true, true), PhysicalButton::right);
     EXPECT_EQ(primary_button(true, false), PhysicalButton::left);
     EXPECT_EQ(primary_button(false, false), PhysicalButton::left);
+}
+
+// The desktop's placing, as each desktop tells it (measured: the real program's dice dialog on
+// GNOME Shell, mutter, kwin, sway, weston, openbox and icewm).
+TEST(PlacedByDesktop, TakesTheWindowManagersWordElseItsFrameElseItsFocus) {
+    struct Case {
+        const char *what;
+        bool framed;
+        ScreenRect frame;
+        std::optional<ScreenPoint> told;
+        bool focus_marked, focused;
+        bool placed;
+    };
+    const ScreenRect corner{0, 0, 1000, 650}; // a frame around the client area at (6, 30)
+    const ScreenRect moved{300, 200, 1000, 650};
+    const ScreenRect sizing{0, 0, 1, 1};
+    const std::optional<ScreenPoint> at_client = ScreenPoint{6, 30};
+    const std::optional<ScreenPoint> elsewhere = ScreenPoint{306, 230};
+    const Case cases[] = {
+        {"no window manager", false, {}, {}, false, false, true},
+        {"sway, not yet focused", false, {}, {}, true, false, false},
+        {"sway, focused", false, {}, {}, true, true, true},
+        {"kwin's new frame, 1 x 1", true, sizing, {}, true, true, false},
+        {"weston's new frame, in the corner", true, corner, {}, false, false, false},
+        {"kwin's frame put in the corner, said so", true, corner, at_client, true, false, true},
+        {"a word of another place", true, corner, elsewhere, false, false, false},
+        {"a frame placed (mutter, openbox; weston moved)", true, moved, {}, true, false, true},
+        {"the word, the frame still sizing", true, sizing, at_client, false, false, true},
+    };
+    for (const Case &c : cases) {
+        WindowView view;
+        view.area = {{c.framed ? c.frame.x + 6 : 6, c.framed ? c.frame.y + 30 : 30}, 978, 600};
+        view.screen = {0, 0, 1600, 1200};
+        view.framed = c.framed;
+        view.frame = c.frame;
+        view.told_place = c.told;
+        view.focus_marked = c.focus_marked;
+        view.focused = c.focused;
+        EXPECT_EQ(placed_by_desktop(view), c.placed) << c.what;
+    }
 }

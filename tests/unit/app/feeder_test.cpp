@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -431,18 +432,32 @@ TEST(ReadSource, TellsTheFilesFormAndCountsTheRollsAsTheFeederReadsThem) {
     std::fclose(source.dice.stream);
 }
 
-TEST(PollOnce, ADialogNotYetPlacedWaitsForTheDesktopsWordThenGoesInAtOnce) {
+// How often the fake was asked for a call.
+long calls_of(const std::string &call) {
+    return std::count(fake.calls.begin(), fake.calls.end(), call);
+}
+
+// A dialog in a frame at the screen's corner, as weston shows a new window: not read, and asked
+// to draw itself again once for each change its window manager makes meanwhile, until the frame
+// moves (weston moves it on a drawing after it has shown it), then pressed at once; one never
+// placed is pressed at the bound.
+TEST(PollOnce, ADialogNotYetPlacedIsAskedToDrawOnEachChangeThenPressedWhereItIsPut) {
     for (const bool placed : {true, false}) {
         fake = {};
         Poller poller("53 64\n");
         dialog_open(false);
-        fake.view.placed = false;
+        fake.view.framed = true;
+        fake.view.frame = {0, 0, 1000, 700};
         // Not read again on the clock: the placing is news, which wakes the loop.
         EXPECT_EQ(poller.poll(0), LOOK_MS);
         EXPECT_EQ(poller.poll(500), LOOK_MS);
+        ++fake.view.changes;
+        poller.poll(505);
         EXPECT_TRUE(fake_presses().empty());
+        EXPECT_EQ(calls_of("ask_to_draw"), 2);
+        EXPECT_EQ(calls_of("view_pixels"), 0);
         if (placed) {
-            fake.view.placed = true;
+            fake.view.frame.x = 190;
             poller.poll(510); // the news of its place
             EXPECT_EQ(fake_presses().size(), 1u);
         } else {
@@ -450,6 +465,7 @@ TEST(PollOnce, ADialogNotYetPlacedWaitsForTheDesktopsWordThenGoesInAtOnce) {
             poller.poll(PLACE_MS);
             EXPECT_EQ(fake_presses().size(), 1u);
         }
+        EXPECT_EQ(calls_of("ask_to_draw"), 2);
         EXPECT_EQ(poller.output(), "Rolled: 53 \n");
     }
 }
