@@ -4,8 +4,9 @@
 # 1600 x 1200 with Xwayland, and dicefeeder enters 12 rolls into its dice dialog (--once); every
 # run its own dice, the opening won by player 0 and player 1 in turn; every other run with a busy
 # loop on each processor. bench/dialog_watch logs the dialog's mapping and every button press
-# with the X server's own times. Each run then checks that gnubg still runs, and that the rolls
-# of gnubg's saved record are the ones the feeder printed. Prints a Markdown table per feeder.
+# with the X server's own times. Each run then checks that gnubg still runs, that the pointer is
+# back where it was before the feeder started, and that the rolls of gnubg's saved record are the
+# ones the feeder printed. Prints a Markdown table per feeder.
 #   FEEDER=path RUNS=N DESKTOPS="gnome-shell mutter kwin sway weston" bash bench/desktops.sh
 # FEEDER may name several feeders, separated by spaces: each run's dice go to each in turn, on a
 # fresh desktop each. RUNS (default 2) runs per desktop and feeder; DESKTOPS (default all five).
@@ -187,7 +188,15 @@ one_run() {
     start_watch
     hogs_from=${#pids[@]}
     [ "$busy" = no ] || start_cpu_hogs
+    local user_pointer
+    user_pointer=$("$pointer")
     feed "$dice"
+    # Where the player had the pointer: back there once the feeder has ended.
+    if [ "$("$pointer")" = "$user_pointer" ]; then
+        result pointer_back yes
+    else
+        result pointer_back "no: at $("$pointer"), not $user_pointer"
+    fi
     # The dialog after the last roll waits unpressed: the watch is done, once the last press has
     # reached it.
     presses_told 5
@@ -222,6 +231,7 @@ one_run() {
 
 if [ "${1:-}" = --run ]; then
     watch=$7
+    pointer=$(dirname "$(dirname "$watch")")/tests/e2e/pointer
     one_run "${@:2:5}"
     exit 0
 fi
@@ -238,7 +248,7 @@ watch=$build/bench/dialog_watch
 build_watch() {
     [ -f "$build/CMakeCache.txt" ] ||
         cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
-    cmake --build "$build" --target dialog_watch >/dev/null
+    cmake --build "$build" --target dialog_watch pointer >/dev/null
 }
 
 # too_late: whether STOP_AT has come.
@@ -309,7 +319,7 @@ table_rows() {
         for busy in yes no; do
             load=idle
             [ "$busy" = no ] || load=busy
-            measured=0 ended=0 right=0 latencies='' drawn='' after='' own=''
+            measured=0 ended=0 right=0 back=0 latencies='' drawn='' after='' own=''
             for dir in $(run_folders "$1" "$desktop"); do
                 result=$dir/result
                 [ "$(fact "$result" busy)" = "$busy" ] && [ "$(fact "$result" finished)" = yes ] ||
@@ -317,12 +327,13 @@ table_rows() {
                 measured=$((measured + 1))
                 [ "$(fact "$result" gnubg_running)" = yes ] || ended=$((ended + 1))
                 [ "$(fact "$result" rolls_right)" != yes ] || right=$((right + 1))
+                [ "$(fact "$result" pointer_back)" != yes ] || back=$((back + 1))
                 latencies+=" $(fact "$result" latencies)"
                 drawn+=" $(fact "$result" drawn | tr -d -- '-')"
                 after+=" $(fact "$result" after_drawn | tr -d -- '-')"
                 own+=" $(fact "$result" own_share | tr -d -- '-')"
             done
-            echo "| $desktop | $load | $measured | $ended | $right | $(median_max $latencies) |" \
+            echo "| $desktop | $load | $measured | $ended | $right | $back | $(median_max $latencies) |" \
                 "$(over_a_second $latencies) | $(median_of $drawn) | $(median_of $after) |" \
                 "$(median_of $own) |"
         done
@@ -373,8 +384,9 @@ waited_seconds() {
     return 1
 }
 
-# odd_runs FEEDER: runs where gnubg ended, rolls went wrong, presses and rolls differ, the feeder
-# said more than its rolls, a dialog waited a second or more, or a mapping was missed or late.
+# odd_runs FEEDER: runs where gnubg ended, rolls went wrong, the pointer was not put back, presses
+# and rolls differ, the feeder said more than its rolls, a dialog waited a second or more, or a
+# mapping was missed or late.
 odd_runs() {
     local desktop dir r
     for desktop in "${desktops[@]}"; do
@@ -382,6 +394,7 @@ odd_runs() {
             r=$dir/result
             [ "$(fact "$r" finished)" = yes ] || continue
             [ "$(fact "$r" gnubg_running)" != yes ] || [ "$(fact "$r" rolls_right)" != yes ] ||
+                [ "$(fact "$r" pointer_back)" != yes ] ||
                 [ "$(fact "$r" presses)" != "$(fact "$r" printed)" ] ||
                 [ -n "$(fact "$r" other_lines)" ] || waited_seconds "$r" ||
                 ! watch_counts "$dir/watch.log" | grep -q '^12 maps (0 told late), 0 presses' ||
@@ -412,9 +425,9 @@ tables() {
             fmt -w 100
         echo
         echo "| desktop | load | runs | runs where gnubg ended | rolls right (runs) |" \
-            "map->press median (ms) | max (ms) | presses over 1 s | map->drawn median (ms) |" \
-            "drawn->press median (ms) | own share median (ms) |"
-        echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+            "pointer back (runs) | map->press median (ms) | max (ms) | presses over 1 s |" \
+            "map->drawn median (ms) | drawn->press median (ms) | own share median (ms) |"
+        echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
         table_rows "$feeder"
         echo
         local lines
