@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 // A moment on the feeder's clock (any steady clock), in milliseconds.
 using Millis = std::int64_t;
@@ -56,8 +58,10 @@ struct Feeder {
     WindowView view; // the dialog as last read; its storage is reused
     std::optional<Appearance> serving;
     std::optional<Pressed> pressed;
-    std::optional<PointerAway> away; // the pointer left off the dialog pressed last
-    std::optional<Refusal> said;     // why the roll waits, as last said
+    std::optional<PointerAway> away;      // the pointer left off the dialog pressed last
+    std::optional<Refusal> said;          // why the roll waits, as last said
+    DialogLookup lookup;                  // what the lookup for the dialog keeps
+    std::vector<std::string> titles_said; // the titles other than the English one found under
 };
 
 // What the loop does next: poll again no later than `wake_at` (sooner on the window system's
@@ -77,7 +81,8 @@ struct Step {
 // gone in.
 int run_feeder(const CommandLine &command);
 
-// One poll at the moment `now`: looks for the dice dialog; when the dialog that took the last
+// One poll at the moment `now`: looks for the dice dialog, and says once under which title it
+// found it, when that is not the English one; when the dialog that took the last
 // press has closed, counts its roll in; when a dialog is open and waits for a roll, reads it,
 // takes the roll for its kind, presses it in, and writes "Rolled" to `out`; when the dialog
 // pressed last is still open TAKE_MS later, presses the same roll again and says so, up to
