@@ -356,6 +356,7 @@ titles_in_other_languages)
         'Rolled: 31 ' "$found \"GNU Backgammon . Zar\"" 'Rolled: 66 ' \
         "$found \"GNU Backgammon – Kostky\"" 'Rolled: 21 ' "$found \"Table GNU - Zaruri\"" \
         'Rolled: 64 ' 'Rolled: 55 ' 'End of dice file: every roll has gone in'
+    roll_output | tr -d '\r'
     ;;
 unknown_title)
     # Under a title the tool has not heard of (a translation of a later version): GNU
@@ -379,6 +380,7 @@ unknown_title)
         "Found the dice dialog as \"$unknown\" (by its dice: a title the tool did not know)" \
         'Rolled: 35 ' 'Rolled: 31 ' 'Rolled: 66 ' 'End of dice file: every roll has gone in'
     ! grep '^press' "$work/other" "$work/blank" || fail "another window was clicked"
+    roll_output | tr -d '\r'
     ;;
 match_record_replay)
     start_x
