@@ -47,8 +47,9 @@ struct WindowFound {
     std::uint32_t shown;
     std::string title; // in UTF-8 (X11: _NET_WM_NAME, else WM_NAME; Win32: the wide title)
     bool programs;     // the program asked for owns it
-    // A dialog: X11 a window of type _NET_WM_WINDOW_TYPE_DIALOG or one WM_TRANSIENT_FOR another;
-    // Win32 a window owned by another, as a program's dialog is by its main window.
+    // A dialog: X11 a window of type _NET_WM_WINDOW_TYPE_DIALOG, or of no type and
+    // WM_TRANSIENT_FOR another; Win32 a window owned by another, as a program's dialog is by its
+    // main window, and not a tool window (a menu, a tooltip).
     bool dialog;
 };
 

@@ -212,7 +212,7 @@ struct WindowSearchState {
 };
 
 // Called for each top-level window, the topmost first: one in view that is titled as asked, or
-// is a dialog (owned by another window) of the program asked for.
+// is a dialog (owned by another window, not a tool window) of the program asked for.
 BOOL CALLBACK take_if_asked(HWND window, LPARAM search_address) {
     WindowSearchState &search = *reinterpret_cast<WindowSearchState *>(search_address);
     if (!in_view(window)) {
@@ -223,7 +223,8 @@ BOOL CALLBACK take_if_asked(HWND window, LPARAM search_address) {
     const std::string title = utf8_of(search.text.data(), std::max(length, 0));
     const bool titled = std::find(search.query.titles.begin(), search.query.titles.end(), title) !=
                         search.query.titles.end();
-    const bool dialog = GetWindow(window, GW_OWNER) != nullptr;
+    const bool dialog = GetWindow(window, GW_OWNER) != nullptr &&
+                        (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) == 0;
     if (!titled && !dialog) {
         return TRUE;
     }

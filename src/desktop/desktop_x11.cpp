@@ -357,11 +357,15 @@ void take_class_and_kind(Known &window, const xcb_get_property_reply_t *class_na
         const std::string rest = names.substr(end + 1);
         window.class_name = rest.substr(0, rest.find('\0'));
     }
+    // A dialog by its type; without one, by standing for another window, as a window manager
+    // takes it (a menu or a tooltip says what it is).
     const bool transient =
         transient_for != nullptr && transient_for->type == XCB_ATOM_WINDOW &&
         transient_for->format == 32 && xcb_get_property_value_length(transient_for) >= 4 &&
         *static_cast<const xcb_window_t *>(xcb_get_property_value(transient_for)) != XCB_NONE;
-    window.dialog = transient || holds_atom(types, atoms[NET_WM_WINDOW_TYPE_DIALOG]);
+    const bool typed = types != nullptr && types->type == XCB_ATOM_ATOM &&
+                       xcb_get_property_value_length(types) > 0;
+    window.dialog = typed ? holds_atom(types, atoms[NET_WM_WINDOW_TYPE_DIALOG]) : transient;
 }
 
 // Reads again the titles, classes and kinds that have changed, and the mapping of windows newly

@@ -231,78 +231,26 @@ std::vector<std::string> asked(std::vector<const char *> titles) {
 // The facts a lookup reports: the title in UTF-8, whether gnubg's class names the window, and
 // whether it is a dialog; read with the title, and again when the news tells of their change.
 TEST_F(DesktopX11, ReportsTheWindowsTitleClassAndKind) {
-    const std::vector<const char *> titles = {"GNU Backgammon - Würfel", "GNU Backgammon - Dés"};
+    const std::vector<const char *> titles = {"Würfel", "Dés"};
     struct Case {
         const char *what;
         Title title;
-        const char *instance, *class_name, *type;
+        const char *instance, *class_name; // WM_CLASS; none when nullptr
+        const char *type;                  // _NET_WM_WINDOW_TYPE_...; none when nullptr
         bool transient;
-        const char *found; // nothing: not found
+        const char *facts; // after the title, as the lookup tells them; nullptr: not found
     };
     const Case cases[] = {
-        {"gnubg's dialog",
-         {"GNU Backgammon - Würfel", ""},
-         "gnubg",
-         "Gnubg",
-         "_NET_WM_WINDOW_TYPE_DIALOG",
-         true,
-         "GNU Backgammon - Würfel programs dialog"},
-        {"under another title",
-         {"Zar atma", ""},
-         "gnubg",
-         "Gnubg",
-         "_NET_WM_WINDOW_TYPE_DIALOG",
-         false,
-         "Zar atma programs dialog"},
-        {"transient only",
-         {"Zar atma", ""},
-         "gnubg",
-         "Gnubg",
-         nullptr,
-         true,
-         "Zar atma programs dialog"},
-        {"its class in any case",
-         {"Zar atma", ""},
-         "GNUBG",
-         "x",
-         nullptr,
-         true,
-         "Zar atma programs dialog"},
-        {"gnubg's main window",
-         {"Table GNU", ""},
-         "gnubg",
-         "Gnubg",
-         "_NET_WM_WINDOW_TYPE_NORMAL",
-         false,
-         nullptr},
-        {"another program's dialog",
-         {"Zar atma", ""},
-         "firefox",
-         "Firefox",
-         "_NET_WM_WINDOW_TYPE_DIALOG",
-         true,
-         nullptr},
-        {"a class name that only begins so",
-         {"Zar atma", ""},
-         "gnubgx",
-         "Gnubg2",
-         "_NET_WM_WINDOW_TYPE_DIALOG",
-         true,
-         nullptr},
-        {"titled as asked",
-         {"GNU Backgammon - Dés", ""},
-         "firefox",
-         "Firefox",
-         nullptr,
-         false,
-         "GNU Backgammon - Dés"},
-        {"a Latin-1 WM_NAME",
-         {nullptr, "GNU Backgammon - D\xe9s"},
-         nullptr,
-         nullptr,
-         nullptr,
-         false,
-         "GNU Backgammon - Dés"},
+        {"gnubg's dialog", {"Würfel", ""}, "gnubg", "Gnubg", "DIALOG", true, " programs dialog"},
+        {"under another title", {"Zar", ""}, "gnubg", "Gnubg", "DIALOG", false, " programs dialog"},
+        {"of no type, transient", {"Zar", ""}, "gnubg", "Gnubg", nullptr, true, " programs dialog"},
+        {"its class in any case", {"Zar", ""}, "GNUBG", "x", nullptr, true, " programs dialog"},
+        {"gnubg's main window", {"Table GNU", ""}, "gnubg", "Gnubg", "NORMAL", false, nullptr},
+        {"gnubg's menu, transient", {"", ""}, "gnubg", "Gnubg", "POPUP_MENU", true, nullptr},
+        {"another program's dialog", {"Zar", ""}, "firefox", "Firefox", "DIALOG", true, nullptr},
+        {"a class that only begins so", {"Zar", ""}, "gnubgx", "Gnubg2", "DIALOG", true, nullptr},
+        {"titled as asked", {"Dés", ""}, "firefox", "Firefox", nullptr, false, ""},
+        {"a Latin-1 WM_NAME", {nullptr, "D\xe9s"}, nullptr, nullptr, nullptr, false, ""},
     };
     const Window main_window = make_window({nullptr, ""}, false);
     for (const Case &c : cases) {
@@ -311,26 +259,27 @@ TEST_F(DesktopX11, ReportsTheWindowsTitleClassAndKind) {
             set_class(window, c.instance, c.class_name);
         }
         if (c.type != nullptr) {
-            set_type(window, c.type);
+            set_type(window, (std::string("_NET_WM_WINDOW_TYPE_") + c.type).c_str());
         }
         if (c.transient) {
             XSetTransientForHint(own, window, main_window);
         }
         XMapWindow(own, window);
         XSync(own, False);
-        EXPECT_EQ(asked(titles), c.found == nullptr ? std::vector<std::string>{}
-                                                    : std::vector<std::string>{c.found})
+        const std::string title = c.title.net_wm_name != nullptr ? c.title.net_wm_name : "Dés";
+        EXPECT_EQ(asked(titles), c.facts == nullptr ? std::vector<std::string>{}
+                                                    : std::vector<std::string>{title + c.facts})
             << c.what;
         XDestroyWindow(own, window);
         XSync(own, False);
     }
     // Made a dialog of gnubg's while shown, and no more: followed from the news.
-    const Window window = make_window({"Zar atma", ""});
+    const Window window = make_window({"Zar", ""});
     EXPECT_EQ(asked(titles), std::vector<std::string>{});
     set_class(window, "gnubg", "Gnubg");
     XSetTransientForHint(own, window, main_window);
     XSync(own, False);
-    EXPECT_EQ(asked(titles), std::vector<std::string>{"Zar atma programs dialog"});
+    EXPECT_EQ(asked(titles), std::vector<std::string>{"Zar programs dialog"});
     XDeleteProperty(own, window, XA_WM_TRANSIENT_FOR);
     XSync(own, False);
     EXPECT_EQ(asked(titles), std::vector<std::string>{});
