@@ -66,8 +66,8 @@
 namespace {
 
 constexpr char TITLE[] = "GNU Backgammon - Dice";
-constexpr wchar_t CLASS_NAME_WIDE[] = L"StandinDiceDialog";
-constexpr char COVER_CLASS_NAME[] = "StandinCover";
+constexpr wchar_t CLASS_NAME[] = L"StandinDiceDialog";
+constexpr wchar_t COVER_CLASS_NAME[] = L"StandinCover";
 constexpr ULONGLONG SETTLE_MS = 300;
 
 // Colours as 0xRRGGBB.
@@ -237,8 +237,8 @@ void show_cover(HWND dialog) {
     ClientToScreen(dialog, &corner);
     const int width = cover.area->width;
     const int height = cover.area->height;
-    cover.window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
-                                   COVER_CLASS_NAME, "", WS_POPUP, corner.x, corner.y, width,
+    cover.window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
+                                   COVER_CLASS_NAME, L"", WS_POPUP, corner.x, corner.y, width,
                                    height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ShowWindow(cover.window, SW_SHOWNOACTIVATE);
     UpdateWindow(cover.window);
@@ -268,7 +268,7 @@ void open_window() {
     }
     const std::wstring title = titles.empty() ? std::wstring(TITLE, TITLE + std::strlen(TITLE))
                                               : titles[next_title++ % titles.size()];
-    HWND window = CreateWindowExW(0, CLASS_NAME_WIDE, title.c_str(), WS_OVERLAPPEDWINDOW, place.x,
+    HWND window = CreateWindowExW(0, CLASS_NAME, title.c_str(), WS_OVERLAPPEDWINDOW, place.x,
                                   place.y, frame.right - frame.left, frame.bottom - frame.top,
                                   owner, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (std::strcmp(mode, "hidden") == 0) {
@@ -363,7 +363,7 @@ LRESULT CALLBACK cover_procedure(HWND window, UINT message, WPARAM w, LPARAM l) 
         std::fflush(log_file);
         return 0;
     default:
-        return DefWindowProcA(window, message, w, l);
+        return DefWindowProcW(window, message, w, l);
     }
 }
 
@@ -410,17 +410,8 @@ bool read_arguments(int argc, char **argv) {
     return cover_value == nullptr || (cover.area = parse_cover(look, cover_value));
 }
 
-void register_class(const char *name, WNDPROC procedure) {
-    WNDCLASSA window_class = {};
-    window_class.lpfnWndProc = procedure;
-    window_class.hInstance = GetModuleHandleA(nullptr);
-    window_class.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    window_class.lpszClassName = name;
-    RegisterClassA(&window_class);
-}
-
-// The dialog's class, of Unicode windows: its title is kept as wide text.
-void register_wide_class(const wchar_t *name, WNDPROC procedure) {
+// A class of Unicode windows: the dialog's title is kept as wide text.
+void register_class(const wchar_t *name, WNDPROC procedure) {
     WNDCLASSW window_class = {};
     window_class.lpfnWndProc = procedure;
     window_class.hInstance = GetModuleHandleW(nullptr);
@@ -461,7 +452,7 @@ int main(int argc, char **argv) {
             return 1;
         }
     }
-    register_wide_class(CLASS_NAME_WIDE, dialog_procedure);
+    register_class(CLASS_NAME, dialog_procedure);
     register_class(COVER_CLASS_NAME, cover_procedure);
     open_window();
     log_pointer();
