@@ -58,10 +58,12 @@ struct Feeder {
     WindowView view; // the dialog as last read; its storage is reused
     std::optional<Appearance> serving;
     std::optional<Pressed> pressed;
-    std::optional<PointerAway> away;      // the pointer left off the dialog pressed last
-    std::optional<Refusal> said;          // why the roll waits, as last said
-    DialogLookup lookup;                  // what the lookup for the dialog keeps
-    std::vector<std::string> titles_said; // the titles other than the English one found under
+    std::optional<PointerAway> away; // the pointer left off the dialog pressed last
+    std::optional<Refusal> said;     // why the roll waits, as last said
+    // What the lookup for the dialog keeps, and the titles it was found under that were said
+    // (not the English one).
+    DialogLookup lookup;
+    std::vector<std::string> titles_said;
 };
 
 // What the loop does next: poll again no later than `wake_at` (sooner on the window system's

@@ -8,9 +8,9 @@
 #include <vector>
 
 struct FakeDesktop {
-    Link link = Link::up;               // what find_windows says of the desktop
-    std::optional<DialogHandle> window; // the one window find_windows finds, whatever it asks
-    std::uint32_t shown = 1;            // and its appearance,
+    Link link = Link::up;                         // what find_windows says of the desktop
+    std::optional<DialogHandle> window;           // the one window, found when a lookup asks for it
+    std::uint32_t shown = 1;                      // and its appearance,
     std::string title = "GNU Backgammon - Dice";  // its title,
     bool programs = false;                        // whether the program asked for owns it,
     bool dialog = false;                          // and whether it is a dialog
