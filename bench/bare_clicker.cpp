@@ -63,8 +63,9 @@ int main(int argc, char **argv) {
     std::map<Size, DialogShown> known; // the grid and kind of each size of dialog, read once
     std::optional<std::pair<DialogHandle, std::uint32_t>> pressed;
     WindowView view;
+    DialogLookup lookup;
     for (std::size_t next = 0; next < rolls.size();) {
-        const WindowSearch search = find_dice_dialog();
+        const WindowSearch search = find_dice_dialog(lookup, 0);
         if (search.link == Link::lost) {
             return 1;
         }

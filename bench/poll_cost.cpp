@@ -103,7 +103,8 @@ int main(int argc, char **argv) {
     // is taken in before the measuring starts.
     std::this_thread::sleep_for(std::chrono::milliseconds(200 + 3 * decoys));
     wait_for_news(100);
-    find_dice_dialog();
+    DialogLookup lookup;
+    find_dice_dialog(lookup, 0);
 
     // Ours, idling beside the peer, in a thread of its own.
     int lookups = 0;
@@ -114,7 +115,7 @@ int main(int argc, char **argv) {
         const double cpu_start = thread_cpu_seconds();
         while (wall_seconds() - start < seconds) {
             wait_for_news(1000);
-            found = find_dice_dialog().window.has_value() || found;
+            found = find_dice_dialog(lookup, 0).window.has_value() || found;
             ++lookups;
         }
         idle_cpu = thread_cpu_seconds() - cpu_start;
@@ -139,7 +140,7 @@ int main(int argc, char **argv) {
     const int rounds = 10000;
     const double cpu_start = thread_cpu_seconds();
     for (int i = 0; i < rounds; ++i) {
-        find_dice_dialog();
+        find_dice_dialog(lookup, 0);
     }
     const double back_to_back = (thread_cpu_seconds() - cpu_start) / rounds;
     std::printf("%d %d %.1f %.2f %d %.1f\n", decoys, lookups, idle_cpu / lookups * 1e6,

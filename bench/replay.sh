@@ -56,15 +56,6 @@ animation_lines() {
     esac
 }
 
-# answer_message: gnubg's message box ("GNU Backgammon - Message"), which holds its play until it
-# is answered, is answered as a person does, with Return on its OK button; gnubg shows one when a
-# match starts ("A new 1 point match has been started", and who rolled what at the opening).
-answer_message() {
-    local message
-    message=$(visible_window 'GNU Backgammon - Message' || true)
-    [ -z "$message" ] || xdotool key --window "$message" Return 2>/dev/null || true
-}
-
 # match DICE ANIMATION DISPLAY: one match on a fresh display (xvfb, or weston with Xwayland),
 # with DICE own (gnubg's dice file), manual (the feeder) or bare (manual dice, entered by
 # bench/bare_clicker, which knows each cell in advance and presses it at the dialog's mapping); its

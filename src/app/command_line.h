@@ -35,6 +35,7 @@ inline constexpr char USAGE[] =
     "none is named) into GNU Backgammon's dice dialog, one each time the dialog\n"
     "appears; after the last it starts again from the first. Ends with Ctrl+C.\n"
     "DICE_FILE may also be a match record (.mat or .sgf), whose rolls it enters.\n"
+    "GNU Backgammon may speak any of its languages: there is nothing to set.\n"
     "  --once          enter the rolls once, then end\n"
     "  --game N        start with game N of a match record (else game 1)\n"
     "  --moves         show the record's play of each roll once it is made, its\n"

@@ -297,6 +297,20 @@ void take_appearance(Feeder &feeder, DialogHandle dialog, std::uint32_t shown, M
     }
 }
 
+// The title the dialog was found under, said once for each title other than the English one,
+// escaped as all outside text is; and when the title is one the tool did not know, that the
+// dialog was told by its dice.
+void say_found(Feeder &feeder, const WindowSearch &search, std::FILE *out) {
+    const std::vector<std::string> &said = feeder.titles_said;
+    if (search.title == DICE_DIALOG_TITLE ||
+        std::find(said.begin(), said.end(), search.title) != said.end()) {
+        return;
+    }
+    std::fprintf(out, "Found the dice dialog as \"%s\"%s\n", printable(search.title).c_str(),
+                 search.by_grid ? " (by its dice: a title the tool did not know)" : "");
+    feeder.titles_said.push_back(search.title);
+}
+
 // The step, woken no later than the pointer's way back asks.
 Step with_pointer(Step step, std::optional<Millis> pointer_at) {
     if (step.go_on && pointer_at) {
@@ -421,7 +435,7 @@ Millis clock_ms() {
 } // namespace
 
 Step poll_once(Feeder &feeder, std::FILE *out, Millis now) {
-    const WindowSearch search = find_dice_dialog();
+    const WindowSearch search = find_dice_dialog(feeder.lookup, now);
     if (search.link == Link::lost) {
         return say_lost(out);
     }
@@ -436,8 +450,11 @@ Step poll_once(Feeder &feeder, std::FILE *out, Millis now) {
     if (!search.window) {
         feeder.serving.reset();
         std::fflush(out);
-        return with_pointer(poll_again_at(now + LOOK_MS), pointer_at);
+        return with_pointer(
+            poll_again_at(std::min(now + LOOK_MS, search.look_again_at.value_or(now + LOOK_MS))),
+            pointer_at);
     }
+    say_found(feeder, search, out);
     take_appearance(feeder, *search.window, search.shown, now);
     const Step step = serve(feeder, again, out, now);
     std::fflush(out);

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 // A moment on the feeder's clock (any steady clock), in milliseconds.
 using Millis = std::int64_t;
@@ -59,6 +61,10 @@ struct Feeder {
     std::optional<Pressed> pressed;
     std::optional<PointerAway> away; // the pointer left off the dialog pressed last
     std::optional<Refusal> said;     // why the roll waits, as last said
+    // What the lookup for the dialog keeps, and the titles it was found under that were said
+    // (not the English one).
+    DialogLookup lookup;
+    std::vector<std::string> titles_said;
 };
 
 // What the loop does next: poll again no later than `wake_at` (sooner on the window system's
@@ -78,7 +84,8 @@ struct Step {
 // gone in.
 int run_feeder(const CommandLine &command);
 
-// One poll at the moment `now`: looks for the dice dialog; when the dialog that took the last
+// One poll at the moment `now`: looks for the dice dialog, and says once under which title it
+// found it, when that is not the English one; when the dialog that took the last
 // press has closed, counts its roll in; when a dialog is open and waits for a roll, reads it,
 // takes the roll for its kind, presses it in, and writes "Rolled" to `out`; when the dialog
 // pressed last is still open TAKE_MS later, presses the same roll again and says so, up to

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 // Whether the window system still answers. Lost is for good: the X server went away. (A Win32
@@ -24,20 +26,39 @@ enum class Link { up, lost };
 // desktop can't be used.
 const char *open_desktop();
 
-// The visible top-level window whose title is exactly `title`, the topmost one if several are; a
-// window on another virtual desktop, hidden, minimised or iconified is not visible. `shown` tells
-// that window's appearances apart: a window hidden and shown again is found with another value,
-// as a new window would be (values are only ever compared). Known from the news the window
-// system has sent so far and from a look at each window titled so, or found before: a window
-// that one call finds hidden (X11: unmapped; Win32: not visible) and a later call finds shown is
-// a new appearance even when no news told of it (Wine tells of no hiding); a caller that must not
-// miss a brief hiding calls as often as it needs.
-struct WindowSearch {
-    Link link;
-    std::optional<DialogHandle> window;
-    std::uint32_t shown = 0;
+// What a lookup asks for: the windows titled exactly as one of `titles` (UTF-8, case included),
+// and the dialogs of the program `program` under any title. A program is named as GNU
+// Backgammon's is, "gnubg": on X11 the window's WM_CLASS names it (its instance or its class, in
+// any case: "gnubg", "Gnubg"); on Windows its process's image does (gnubg.exe, in any case).
+struct WindowQuery {
+    std::span<const char *const> titles;
+    const char *program;
 };
-WindowSearch find_window(const char *title);
+
+// A window in view that a lookup found, and what the window system tells of it: facts only.
+struct WindowFound {
+    DialogHandle window;
+    // Its appearance: a window hidden and shown again is found with another value, as a new
+    // window would be (values are only ever compared). Known from the news the window system has
+    // sent so far and from a look at each window found: a window that one call finds hidden (X11:
+    // unmapped; Win32: not visible) and a later call finds shown is a new appearance even when no
+    // news told of it (Wine tells of no hiding); a caller that must not miss a brief hiding calls
+    // as often as it needs.
+    std::uint32_t shown;
+    std::string title; // in UTF-8 (X11: _NET_WM_NAME, else WM_NAME; Win32: the wide title)
+    bool programs;     // the program asked for owns it
+    // A dialog: X11 a window of type _NET_WM_WINDOW_TYPE_DIALOG, or of no type and
+    // WM_TRANSIENT_FOR another; Win32 a window owned by another, as a program's dialog is by its
+    // main window, and not a tool window (a menu, a tooltip).
+    bool dialog;
+};
+
+// The visible top-level windows that `query` asks for, into `found` (its storage reused), the
+// topmost first; a window on another virtual desktop, hidden, minimised or iconified is not
+// visible. Known from the news the window system has sent so far, and from a look at each window
+// asked for: what is read of a window (its title, class and kind) is read once, and again only
+// when the news tells of its change. Link::lost when the desktop is lost.
+Link find_windows(const WindowQuery &query, std::vector<WindowFound> &found);
 
 // Blocks until the window system tells of a change among the top-level windows (one made,
 // shown, hidden, destroyed, renamed, moved or resized), of the drawing of a window found

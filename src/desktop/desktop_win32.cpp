@@ -1,4 +1,5 @@
-// The desktop on Windows: the dialog among the top-level windows by its title, its client area
+// The desktop on Windows: the dialog among the top-level windows by its title (read as wide text
+// and compared as UTF-8) or by its program's image and its owner, its client area
 // and pixels through GDI, the windows above it in z-order, the click as one SendInput; news of
 // the top-level windows from a WinEvent hook (shown, hidden, destroyed, renamed, moved), called
 // out of context from this thread's message queue, which the wait for news pumps. The program is
@@ -15,9 +16,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -142,33 +145,95 @@ void take_events() {
     }
 }
 
-// ---- Windows by title ----
+// ---- Windows asked for ----
 
-struct WindowSearchState {
-    const char *title;
-    std::size_t title_length;
-    // Where each window's title is read: one character more than the title and its end, so a
-    // longer title can't pass for it.
-    std::vector<char> text;
-    HWND found;
-};
+// How many UTF-16 units of a title are read; a longer title is cut short, and matches no title
+// asked for.
+constexpr int MAX_TITLE_UNITS = 512;
 
-// Whether `window` is titled exactly `search.title`: the whole title, case included.
-bool has_title(HWND window, WindowSearchState &search) {
-    std::vector<char> &text = search.text;
-    const int length = GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
-    return length >= 0 && static_cast<std::size_t>(length) == search.title_length &&
-           std::memcmp(text.data(), search.title, search.title_length) == 0;
+// The text of `length` UTF-16 units at `wide` as UTF-8.
+std::string utf8_of(const wchar_t *wide, int length) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, length, text.data(), size, nullptr, nullptr);
+    return text;
 }
 
-// Called for each top-level window, the topmost first; stops at the first that will do.
-BOOL CALLBACK take_if_dialog(HWND window, LPARAM search_address) {
+// The file name of a process's image, its folder left off, as UTF-8 in lower case (ASCII
+// letters), read once for each window and the process it belongs to.
+struct Image {
+    DWORD process = 0;
+    std::string name;
+};
+std::unordered_map<HWND, Image> images;
+
+std::string image_name(DWORD process_id) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
+    if (process == nullptr) {
+        return {};
+    }
+    wchar_t path[MAX_PATH * 4];
+    DWORD length = static_cast<DWORD>(std::size(path));
+    std::string name;
+    if (QueryFullProcessImageNameW(process, 0, path, &length)) {
+        const wchar_t *file = path + length;
+        while (file > path && file[-1] != L'\\' && file[-1] != L'/') {
+            --file;
+        }
+        name = utf8_of(file, static_cast<int>(path + length - file));
+        for (char &c : name) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    CloseHandle(process);
+    return name;
+}
+
+const std::string &image_of(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    Image &image = images[window];
+    if (image.process != process || image.name.empty()) {
+        image = {process, process == 0 ? std::string() : image_name(process)};
+    }
+    return image.name;
+}
+
+// Forgets the images of windows that have gone.
+void forget_gone_images() {
+    std::erase_if(images, [](const auto &entry) { return !IsWindow(entry.first); });
+}
+
+struct WindowSearchState {
+    const WindowQuery &query;
+    std::string image; // the program's image, as image_of gives it: "gnubg.exe"
+    std::vector<WindowFound> &found;
+    std::vector<wchar_t> text;
+};
+
+// Called for each top-level window, the topmost first: one in view that is titled as asked, or
+// is a dialog (owned by another window, not a tool window) of the program asked for.
+BOOL CALLBACK take_if_asked(HWND window, LPARAM search_address) {
     WindowSearchState &search = *reinterpret_cast<WindowSearchState *>(search_address);
-    if (!in_view(window) || !has_title(window, search)) {
+    if (!in_view(window)) {
         return TRUE;
     }
-    search.found = window;
-    return FALSE;
+    const int length =
+        GetWindowTextW(window, search.text.data(), static_cast<int>(search.text.size()));
+    const std::string title = utf8_of(search.text.data(), std::max(length, 0));
+    const bool titled = std::find(search.query.titles.begin(), search.query.titles.end(), title) !=
+                        search.query.titles.end();
+    const bool dialog = GetWindow(window, GW_OWNER) != nullptr &&
+                        (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) == 0;
+    if (!titled && !dialog) {
+        return TRUE;
+    }
+    const bool programs = image_of(window) == search.image;
+    if (titled || programs) {
+        search.found.push_back(
+            {reinterpret_cast<DialogHandle>(window), 0, title, programs, dialog});
+    }
+    return TRUE;
 }
 
 ScreenRect rect_of(const RECT &r) {
@@ -402,21 +467,27 @@ const char *open_desktop() {
     return nullptr;
 }
 
-// Each top-level window in z-order rather than FindWindowA, which compares titles without
+// Each top-level window in z-order rather than FindWindowW, which compares titles without
 // regard to case and returns one window only: a hidden window of the same title (one a program
 // keeps for reuse) would hide a visible dialog behind it for good.
-WindowSearch find_window(const char *title) {
-    const std::size_t length = std::strlen(title);
-    WindowSearchState search{title, length, std::vector<char>(length + 2), nullptr};
+Link find_windows(const WindowQuery &query, std::vector<WindowFound> &found) {
+    found.clear();
+    std::string image = query.program;
+    for (char &c : image) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    WindowSearchState search{query, image + ".exe", found,
+                             std::vector<wchar_t>(MAX_TITLE_UNITS + 1)};
     take_events();
     look_at_known();
-    EnumWindows(take_if_dialog, reinterpret_cast<LPARAM>(&search));
-    if (search.found == nullptr) {
-        return {Link::up, std::nullopt};
+    forget_gone_images();
+    EnumWindows(take_if_asked, reinterpret_cast<LPARAM>(&search));
+    for (WindowFound &window : found) {
+        HWND handle = reinterpret_cast<HWND>(window.window);
+        seen_shown(handle);
+        window.shown = appearances[handle].number;
     }
-    seen_shown(search.found);
-    return {Link::up, reinterpret_cast<DialogHandle>(search.found),
-            appearances[search.found].number};
+    return Link::up;
 }
 
 Link wait_for_news(std::int32_t milliseconds) {

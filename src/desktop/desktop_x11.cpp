@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +43,9 @@ namespace {
 constexpr int MAX_FRAME_DEPTH = 4;
 // How much of a title is read, in 32-bit units; a longer one matches no title looked for.
 constexpr std::uint32_t MAX_TITLE_UNITS = 256;
+// How much of a window's class (WM_CLASS: its instance and class names) and of its types is read.
+constexpr std::uint32_t MAX_CLASS_UNITS = 64;
+constexpr std::uint32_t MAX_TYPES = 32;
 // The primary button, as the desktop's programs see it: the one a dialog takes a click from.
 constexpr std::uint8_t PRIMARY_BUTTON = 1;
 // What is followed of each known window: its mapping, unmapping, moves, destruction and
@@ -69,6 +73,8 @@ enum Atom {
     NET_SUPPORTED,
     NET_WM_STATE,
     NET_WM_STATE_FOCUSED,
+    NET_WM_WINDOW_TYPE,
+    NET_WM_WINDOW_TYPE_DIALOG,
     ATOMS
 };
 xcb_atom_t atoms[ATOMS];
@@ -105,11 +111,21 @@ std::vector<xcb_window_t> children_of(const xcb_query_tree_reply_t *tree) {
 struct Known {
     bool mapped = false;       // by its own mapping, whatever its parent's
     std::uint32_t shown = 0;   // how many times it has been mapped
-    bool title_stale = true;   // its title has changed since it was last read
+    bool title_stale = true;   // its title, class or kind has changed since they were last read
     bool state_unknown = true; // its mapping is not yet known from the server
-    // Its title: the UTF-8 _NET_WM_NAME when it has one, else WM_NAME; nothing when it has
-    // neither, or one that no title looked for can match (the wrong type, too long).
+    // Its title: the UTF-8 _NET_WM_NAME when it has one, else WM_NAME (as UTF-8 when it is
+    // Latin-1, a STRING); nothing when it has neither, or one that no title looked for can match
+    // (the wrong type, too long).
     std::optional<std::string> title;
+    // Its WM_CLASS: the instance and class names ("gnubg", "Gnubg"), empty when it has none.
+    std::string instance;
+    std::string class_name;
+    bool dialog = false; // of type _NET_WM_WINDOW_TYPE_DIALOG, or WM_TRANSIENT_FOR another
+    // Whether the lookup asks for it, as worked out for the query asked last (asked_in, the
+    // query's number: 0 for none yet) from what was read of it.
+    std::uint32_t asked_in = 0;
+    bool titled = false;   // titled as one of the query's titles
+    bool programs = false; // its class names the query's program
     // The window manager's word on its place since it was last unmapped (WindowView::told_place),
     // and how many changes of its place, size and properties the server has told of.
     std::optional<ScreenPoint> told_place;
@@ -243,17 +259,21 @@ void take_structure_event(std::uint8_t type, const xcb_generic_event_t *event) {
     }
 }
 
-// A property changed: a title, the window manager's state of a window (focused, perhaps:
-// placed), or any other, which counts among the changes of a window whose placing is followed.
+// A property changed: a title, a class or a kind, the window manager's state of a window
+// (focused, perhaps: placed), or any other, which counts among the changes of a window whose
+// placing is followed.
 void take_property_event(const xcb_property_notify_event_t *changed) {
+    const xcb_atom_t atom = changed->atom;
     const auto at = known.find(changed->window);
     if (at != known.end()) {
         ++at->second.changes;
         news = news || changed->window == viewed_top || drawn.count(changed->window) != 0;
     }
-    if (changed->atom == atoms[NET_WM_STATE]) {
+    if (atom == atoms[NET_WM_STATE]) {
         news = true;
-    } else if (changed->atom == XCB_ATOM_WM_NAME || changed->atom == atoms[NET_WM_NAME]) {
+    } else if (atom == XCB_ATOM_WM_NAME || atom == atoms[NET_WM_NAME] ||
+               atom == XCB_ATOM_WM_CLASS || atom == atoms[NET_WM_WINDOW_TYPE] ||
+               atom == XCB_ATOM_WM_TRANSIENT_FOR) {
         if (at != known.end()) {
             at->second.title_stale = true;
             news = true;
@@ -316,31 +336,75 @@ void take_events() {
     }
 }
 
+// The bytes of a property of 8-bit units, read whole; nothing otherwise.
+std::optional<std::string> text_of(const xcb_get_property_reply_t *p) {
+    if (p == nullptr || p->format != 8 || p->bytes_after != 0) {
+        return std::nullopt;
+    }
+    const char *value = static_cast<const char *>(xcb_get_property_value(p));
+    return std::string(value, value + xcb_get_property_value_length(p));
+}
+
+// Latin-1 text (a STRING, as ICCCM has it) as UTF-8.
+std::string utf8_of_latin1(const std::string &latin1) {
+    std::string utf8;
+    for (const char c : latin1) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte < 0x80) {
+            utf8 += c;
+        } else {
+            utf8 += static_cast<char>(0xc0 | byte >> 6);
+            utf8 += static_cast<char>(0x80 | (byte & 0x3f));
+        }
+    }
+    return utf8;
+}
+
 // The title a window's two title properties give.
 std::optional<std::string> title_of(const xcb_get_property_reply_t *net_name,
                                     const xcb_get_property_reply_t *name) {
-    const auto text = [](const xcb_get_property_reply_t *p) -> std::optional<std::string> {
-        if (p->format != 8 || p->bytes_after != 0) {
-            return std::nullopt;
-        }
-        const char *value = static_cast<const char *>(xcb_get_property_value(p));
-        return std::string(value, value + xcb_get_property_value_length(p));
-    };
     if (net_name != nullptr && net_name->type != XCB_NONE) {
-        return net_name->type == atoms[UTF8_STRING] ? text(net_name) : std::nullopt;
+        return net_name->type == atoms[UTF8_STRING] ? text_of(net_name) : std::nullopt;
     }
     if (name != nullptr && name->type != XCB_NONE) {
-        return text(name);
+        const std::optional<std::string> title = text_of(name);
+        return title && name->type == XCB_ATOM_STRING ? utf8_of_latin1(*title) : title;
     }
     return std::nullopt;
 }
 
-// Reads again the titles that have changed, and the mapping of windows newly followed: every
-// request first, then every reply.
+bool holds_atom(const xcb_get_property_reply_t *list, xcb_atom_t atom);
+
+// What WM_CLASS, _NET_WM_WINDOW_TYPE and WM_TRANSIENT_FOR tell of a window, into `window`.
+void take_class_and_kind(Known &window, const xcb_get_property_reply_t *class_names,
+                         const xcb_get_property_reply_t *types,
+                         const xcb_get_property_reply_t *transient_for) {
+    // Two names, each ended by a NUL: the instance's, then the class's.
+    const std::string names = text_of(class_names).value_or("");
+    const std::size_t end = names.find('\0');
+    window.instance = names.substr(0, end);
+    window.class_name.clear();
+    if (end != std::string::npos) {
+        const std::string rest = names.substr(end + 1);
+        window.class_name = rest.substr(0, rest.find('\0'));
+    }
+    // A dialog by its type; without one, by standing for another window, as a window manager
+    // takes it (a menu or a tooltip says what it is).
+    const bool transient =
+        transient_for != nullptr && transient_for->type == XCB_ATOM_WINDOW &&
+        transient_for->format == 32 && xcb_get_property_value_length(transient_for) >= 4 &&
+        *static_cast<const xcb_window_t *>(xcb_get_property_value(transient_for)) != XCB_NONE;
+    const bool typed = types != nullptr && types->type == XCB_ATOM_ATOM &&
+                       xcb_get_property_value_length(types) > 0;
+    window.dialog = typed ? holds_atom(types, atoms[NET_WM_WINDOW_TYPE_DIALOG]) : transient;
+}
+
+// Reads again the titles, classes and kinds that have changed, and the mapping of windows newly
+// followed: every request first, then every reply.
 void read_stale() {
     struct Asked {
         xcb_window_t window;
-        xcb_get_property_cookie_t net_name, name;
+        xcb_get_property_cookie_t net_name, name, class_names, types, transient_for;
         std::optional<xcb_get_window_attributes_cookie_t> state;
     };
     std::vector<Asked> asked;
@@ -353,6 +417,12 @@ void read_stale() {
                                  MAX_TITLE_UNITS),
                 xcb_get_property(connection, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0,
                                  MAX_TITLE_UNITS),
+                xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0,
+                                 MAX_CLASS_UNITS),
+                xcb_get_property(connection, 0, window, atoms[NET_WM_WINDOW_TYPE], XCB_ATOM_ATOM, 0,
+                                 MAX_TYPES),
+                xcb_get_property(connection, 0, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW,
+                                 0, 1),
                 std::nullopt};
         if (k.state_unknown) {
             a.state = xcb_get_window_attributes(connection, window);
@@ -363,6 +433,11 @@ void read_stale() {
     for (const Asked &a : asked) {
         const Reply<xcb_get_property_reply_t> net_name = reply(xcb_get_property_reply, a.net_name);
         const Reply<xcb_get_property_reply_t> name = reply(xcb_get_property_reply, a.name);
+        const Reply<xcb_get_property_reply_t> class_names =
+            reply(xcb_get_property_reply, a.class_names);
+        const Reply<xcb_get_property_reply_t> types = reply(xcb_get_property_reply, a.types);
+        const Reply<xcb_get_property_reply_t> transient_for =
+            reply(xcb_get_property_reply, a.transient_for);
         Reply<xcb_get_window_attributes_reply_t> state(nullptr, &std::free);
         if (a.state) {
             state = reply(xcb_get_window_attributes_reply, *a.state);
@@ -372,6 +447,8 @@ void read_stale() {
             continue;
         }
         at->second.title = title_of(net_name.get(), name.get());
+        take_class_and_kind(at->second, class_names.get(), types.get(), transient_for.get());
+        at->second.asked_in = 0;
         if (state && at->second.state_unknown) {
             at->second.state_unknown = false;
             if (state->map_state != XCB_MAP_STATE_UNMAPPED) {
@@ -470,23 +547,19 @@ bool viewable(xcb_window_t window) {
     return state && state->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
-// Of several windows, the one stacked highest: by their top-level windows' places among the
-// root's children, bottom first.
-xcb_window_t topmost(const std::vector<xcb_window_t> &windows) {
+// Several windows in the order they are stacked, the topmost first: by their top-level windows'
+// places among the root's children, bottom first (a window not among them last).
+void topmost_first(std::vector<xcb_window_t> &windows) {
     const Reply<xcb_query_tree_reply_t> tree =
         reply(xcb_query_tree_reply, xcb_query_tree(connection, root));
     const std::vector<xcb_window_t> stack = children_of(tree.get());
-    xcb_window_t best = windows.front();
-    std::ptrdiff_t best_place = -1;
+    std::unordered_map<xcb_window_t, std::ptrdiff_t> place;
     for (const xcb_window_t window : windows) {
         const auto at = std::find(stack.begin(), stack.end(), top_level_of(window));
-        const std::ptrdiff_t place = at - stack.begin();
-        if (at != stack.end() && place > best_place) {
-            best = window;
-            best_place = place;
-        }
+        place[window] = at == stack.end() ? -1 : at - stack.begin();
     }
-    return best;
+    std::stable_sort(windows.begin(), windows.end(),
+                     [&](xcb_window_t a, xcb_window_t b) { return place[a] > place[b]; });
 }
 
 // ---- Pixels ----
@@ -980,7 +1053,9 @@ const char *open_desktop() {
                                       "_NET_WM_CM_S" + std::to_string(screen_number),
                                       "_NET_SUPPORTED",
                                       "_NET_WM_STATE",
-                                      "_NET_WM_STATE_FOCUSED"};
+                                      "_NET_WM_STATE_FOCUSED",
+                                      "_NET_WM_WINDOW_TYPE",
+                                      "_NET_WM_WINDOW_TYPE_DIALOG"};
     xcb_intern_atom_cookie_t asked[ATOMS];
     for (int i = 0; i < ATOMS; ++i) {
         asked[i] = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(names[i].size()),
@@ -1000,7 +1075,7 @@ const char *open_desktop() {
     return nullptr;
 }
 
-// The map state of a window titled as the dialog, as the server gives it now: a window found
+// The map state of a window asked for, as the server gives it now: a window found
 // unmapped, which the news has not told of yet, is shown again as a new appearance, whatever the
 // news says later.
 void confirm_mapping(Known &window, std::uint8_t map_state) {
@@ -1011,44 +1086,95 @@ void confirm_mapping(Known &window, std::uint8_t map_state) {
     }
 }
 
-WindowSearch find_window(const char *title) {
+namespace {
+
+// The query asked last, and its number: what each window's candidacy was worked out for.
+struct AskedLast {
+    std::vector<std::string> titles;
+    std::string program;
+    std::uint32_t number = 0;
+};
+AskedLast asked_last;
+
+// The query's number, a new one when it differs from the last.
+std::uint32_t number_of(const WindowQuery &query) {
+    const bool same =
+        asked_last.number != 0 && asked_last.program == query.program &&
+        std::equal(asked_last.titles.begin(), asked_last.titles.end(), query.titles.begin(),
+                   query.titles.end(), [](const std::string &a, const char *b) { return a == b; });
+    if (!same) {
+        asked_last.titles.assign(query.titles.begin(), query.titles.end());
+        asked_last.program = query.program;
+        ++asked_last.number;
+    }
+    return asked_last.number;
+}
+
+// Whether two names are the same, whatever the case of their ASCII letters.
+bool same_name(const std::string &a, const char *b) {
+    return std::equal(a.begin(), a.end(), b, b + std::strlen(b), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// Whether the query asks for the window: worked out once for each query and each reading of it.
+bool asked_for(Known &window, std::uint32_t query) {
+    if (window.asked_in != query) {
+        window.asked_in = query;
+        window.titled =
+            window.title && std::find(asked_last.titles.begin(), asked_last.titles.end(),
+                                      *window.title) != asked_last.titles.end();
+        window.programs = same_name(window.instance, asked_last.program.c_str()) ||
+                          same_name(window.class_name, asked_last.program.c_str());
+    }
+    return window.titled || (window.programs && window.dialog);
+}
+
+} // namespace
+
+Link find_windows(const WindowQuery &query, std::vector<WindowFound> &found) {
+    found.clear();
     take_events();
     read_stale();
-    std::vector<xcb_window_t> titled;
-    for (const auto &[window, k] : known) {
-        if (k.title == title) {
-            titled.push_back(window);
+    const std::uint32_t number = number_of(query);
+    std::vector<xcb_window_t> asked;
+    for (auto &[window, k] : known) {
+        if (asked_for(k, number)) {
+            asked.push_back(window);
         }
     }
     // Its mapping confirmed, a window may still be out of view: in a frame that is not
-    // (iconified, on another virtual desktop). Asked of the few titled as the dialog only.
+    // (iconified, on another virtual desktop). Asked of the few windows asked for only.
     std::vector<xcb_get_window_attributes_cookie_t> states;
-    for (const xcb_window_t window : titled) {
+    for (const xcb_window_t window : asked) {
         states.push_back(xcb_get_window_attributes(connection, window));
     }
     std::vector<xcb_window_t> in_view;
-    for (std::size_t i = 0; i < titled.size(); ++i) {
+    for (std::size_t i = 0; i < asked.size(); ++i) {
         const Reply<xcb_get_window_attributes_reply_t> state =
             reply(xcb_get_window_attributes_reply, states[i]);
         if (state) {
-            confirm_mapping(known[titled[i]], state->map_state);
+            confirm_mapping(known[asked[i]], state->map_state);
         }
         if (state && state->map_state == XCB_MAP_STATE_VIEWABLE) {
-            in_view.push_back(titled[i]);
+            in_view.push_back(asked[i]);
         }
     }
+    if (in_view.size() > 1) {
+        topmost_first(in_view);
+    }
     if (lost()) {
-        return {Link::lost, std::nullopt};
+        return Link::lost;
     }
-    if (in_view.empty()) {
-        return {Link::up, std::nullopt};
+    for (const xcb_window_t window : in_view) {
+        const Known &k = known[window];
+        if (k.titled) {
+            follow_drawing(window);
+        }
+        found.push_back({window, k.shown, k.title.value_or(""), k.programs, k.dialog});
     }
-    const xcb_window_t window = in_view.size() == 1 ? in_view.front() : topmost(in_view);
-    if (lost()) {
-        return {Link::lost, std::nullopt};
-    }
-    follow_drawing(window);
-    return {Link::up, window, known[window].shown};
+    return Link::up;
 }
 
 Link wait_for_news(std::int32_t milliseconds) {

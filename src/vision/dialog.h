@@ -11,8 +11,6 @@
 #include <optional>
 #include <variant>
 
-inline constexpr char DICE_DIALOG_TITLE[] = "GNU Backgammon - Dice";
-
 // The fixed points of the dice grid at the size where its cells are 75 x 45 pixels, relative
 // to the client-area origin: the cell's column die picks x, its row die y.
 inline constexpr std::int32_t COLUMN_PITCH = 75;

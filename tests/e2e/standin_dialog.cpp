@@ -1,6 +1,6 @@
 // A stand-in for the backgammon program's dice dialog, for end-to-end tests: a top-level window
-// titled "GNU Backgammon - Dice", drawn as the real one (standin_look.h, standin_geometry.h),
-// that logs what happens to it, one line per event:
+// titled "GNU Backgammon - Dice" (or as --title says), drawn as the real one (standin_look.h,
+// standin_geometry.h), that logs what happens to it, one line per event:
 //   grid X Y W H GX GY     at the start: the grid's top-left corner, its cells' size and the
 //                          gaps between them, in client coordinates (none in the blank variant)
 //   mapped L               the window is on the screen; L: the stand-in's own clock (ms)
@@ -52,6 +52,11 @@
 //   --every MS           the moment it is shown (racing a reader's look and click), then every
 //   --by DX,DY           MS milliseconds (40), by DX,DY from where it was shown and back again,
 //                        in turn (37,23), as a compositor that places a new window moves it
+//   --title TEXT         its title (UTF-8; _NET_WM_NAME, and WM_NAME as Xlib converts it); given
+//                        more than once, each new window takes the next, in turn
+//   --class NAME,CLASS   its WM_CLASS, instance and class ("gnubg,Gnubg": GNU Backgammon's)
+//   --dialog yes         a dialog (_NET_WM_WINDOW_TYPE_DIALOG), transient for a main window of
+//                        the stand-in's own, as GNU Backgammon's dialogs are
 #include "standin_look.h"
 
 #include <X11/Xatom.h>
@@ -109,7 +114,21 @@ struct Arguments {
     int every_ms = 40;
     int by_x = 37;
     int by_y = 23;
+    std::vector<std::string> titles;
+    std::string instance, class_name; // empty: no WM_CLASS
+    bool dialog = false;
 };
+
+// Who the windows say they are: their titles in turn, their class, and whether each is a dialog
+// of a main window (made once, never shown).
+struct Identity {
+    std::vector<std::string> titles;
+    std::size_t next = 0;
+    std::string instance, class_name;
+    bool dialog = false;
+    Window main = None;
+};
+Identity identity;
 
 std::optional<Arguments> parse_arguments(int argc, char **argv) {
     Arguments args;
@@ -142,6 +161,17 @@ std::optional<Arguments> parse_arguments(int argc, char **argv) {
             if (std::sscanf(value.c_str(), "%d,%d", &args.by_x, &args.by_y) != 2) {
                 return std::nullopt;
             }
+        } else if (name == "title") {
+            args.titles.push_back(value);
+        } else if (name == "class") {
+            const std::size_t comma = value.find(',');
+            if (comma == std::string::npos) {
+                return std::nullopt;
+            }
+            args.instance = value.substr(0, comma);
+            args.class_name = value.substr(comma + 1);
+        } else if (name == "dialog") {
+            args.dialog = value == "yes";
         } else if (!set_look_option(args.look, name, value)) {
             return std::nullopt;
         }
@@ -161,6 +191,41 @@ std::optional<Arguments> parse_arguments(int argc, char **argv) {
     return args;
 }
 
+// Says who the window is: the next title, the class, and a dialog of the main window.
+void describe(Window window) {
+    const std::string title = identity.titles.empty()
+                                  ? std::string(TITLE)
+                                  : identity.titles[identity.next++ % identity.titles.size()];
+    // WM_NAME as a program's toolkit sets it: a STRING where Latin-1 holds the title, else
+    // COMPOUND_TEXT.
+    char *text = const_cast<char *>(title.c_str());
+    XTextProperty name{};
+    if (Xutf8TextListToTextProperty(display, &text, 1, XStdICCTextStyle, &name) == Success) {
+        XSetWMName(display, window, &name);
+        XFree(name.value);
+    }
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(title.data()),
+                    static_cast<int>(title.size()));
+    if (!identity.instance.empty()) {
+        XClassHint hint{const_cast<char *>(identity.instance.c_str()),
+                        const_cast<char *>(identity.class_name.c_str())};
+        XSetClassHint(display, window, &hint);
+    }
+    if (identity.dialog) {
+        if (identity.main == None) {
+            identity.main =
+                XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 100, 100, 0, 0, 0);
+        }
+        const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False),
+                        XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(&dialog), 1);
+        XSetTransientForHint(display, window, identity.main);
+    }
+}
+
 // A top-level window at (x, y), its client area showing `picture`; stacked below `below` when
 // given, as a dialog that opens again under a window that covers it.
 Window open_window(int x, int y, const Look &look, Pixmap picture, bool show,
@@ -176,10 +241,7 @@ Window open_window(int x, int y, const Look &look, Pixmap picture, bool show,
     hints.x = x;
     hints.y = y;
     XSetWMNormalHints(display, window, &hints);
-    XStoreName(display, window, TITLE);
-    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
-                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(TITLE), std::strlen(TITLE));
+    describe(window);
     XSelectInput(display, window,
                  ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | EnterWindowMask |
                      LeaveWindowMask | ExposureMask);
@@ -249,11 +311,13 @@ int main(int argc, char **argv) {
             "LOG [N] [--cell WxH] [--gap WxH] [--at X,Y] [--variant "
             "opening|later|blank] [--size WxH] [--background RRGGBB] [--corner R] [--cover C,R | "
             "--cover X,Y,W,H] [--cover-until FILE] [--ignore-clicks N] [--moves N] [--every MS] "
-            "[--by DX,DY] [--appearances N]\n");
+            "[--by DX,DY] [--appearances N] [--title TEXT]... [--class NAME,CLASS] "
+            "[--dialog yes]\n");
         return 2;
     }
     const Arguments &args = *parsed;
     const std::string &mode = args.mode;
+    identity = {args.titles, 0, args.instance, args.class_name, args.dialog, None};
     display = XOpenDisplay(nullptr);
     log_file = std::fopen(args.log.c_str(), "a");
     if (display == nullptr || log_file == nullptr) {

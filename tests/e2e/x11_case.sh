@@ -374,6 +374,46 @@ screen_that_grows)
     expect_lines 'Roll 53 waits: part of the dialog is off the screen' 'Rolled: 53 '
     expect_cells '5 3'
     ;;
+titles_in_other_languages)
+    # The stand-in titled as the program's translations title the dialog, a title for each
+    # appearance in turn: German, Japanese, Turkish, Czech (an en dash), Romanian, then German
+    # again. The title is said once, as the dialog is first found under it; every roll goes in.
+    start_x
+    start_standin close mapped --appearances 6 --title 'GNU Backgammon - Würfel' \
+        --title 'GNU Backgammon - ダイス' --title 'GNU Backgammon . Zar' \
+        --title 'GNU Backgammon – Kostky' --title 'Table GNU - Zaruri'
+    found='Found the dice dialog as'
+    lines_for '35 13 66 21 64 55' '3 5\n3 1\n6 6\n2 1\n6 4\n5 5' \
+        "$found \"GNU Backgammon - Würfel\"" 'Rolled: 35 ' "$found \"GNU Backgammon - ダイス\"" \
+        'Rolled: 31 ' "$found \"GNU Backgammon . Zar\"" 'Rolled: 66 ' \
+        "$found \"GNU Backgammon – Kostky\"" 'Rolled: 21 ' "$found \"Table GNU - Zaruri\"" \
+        'Rolled: 64 ' 'Rolled: 55 ' 'End of dice file: every roll has gone in'
+    roll_output | tr -d '\r'
+    ;;
+unknown_title)
+    # Under a title the tool has not heard of (a translation of a later version): GNU
+    # Backgammon's dialog (its class, a dialog) is known by its dice grid and gets every roll.
+    # Beside it, in view all along, another program's dialog under the same title showing the
+    # grid, and a dialog of GNU Backgammon's under another unknown title showing none: neither
+    # is ever clicked.
+    start_x
+    unknown='GNU Backgammon - Ĵetkuboj'
+    "$standin" stay 750 150 "$work/other" --title "$unknown" --class firefox,Firefox \
+        --dialog yes &
+    pids+=($!)
+    "$standin" stay 750 500 "$work/blank" --title 'GNU Backgammon - Konsileto' \
+        --class gnubg,Gnubg --dialog yes --variant blank --size 449x276 &
+    pids+=($!)
+    wait_for "$work/other" '^mapped' 1 10
+    wait_for "$work/blank" '^mapped' 1 10
+    start_standin close mapped --appearances 3 --title "$unknown" --class gnubg,Gnubg \
+        --dialog yes
+    lines_for '35 13 66' '3 5\n3 1\n6 6' \
+        "Found the dice dialog as \"$unknown\" (by its dice: a title the tool did not know)" \
+        'Rolled: 35 ' 'Rolled: 31 ' 'Rolled: 66 ' 'End of dice file: every roll has gone in'
+    ! grep '^press' "$work/other" "$work/blank" || fail "another window was clicked"
+    roll_output | tr -d '\r'
+    ;;
 match_record_replay)
     start_x
     start_standin close mapped --appearances 5

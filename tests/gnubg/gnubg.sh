@@ -7,6 +7,21 @@ source "$(dirname "${BASH_SOURCE[0]}")/../e2e/desktops.sh"
 
 gnubg_program=/usr/games/gnubg
 
+# The language gnubg speaks, as LANGUAGE names it (de, ja, tr, ...): it follows the desktop's
+# language, and needs no locale made for it (LANG=C.UTF-8). Empty: its own English. The sourcing
+# script may set it before each start_gnubg.
+gnubg_language=${gnubg_language:-}
+
+# gnubg_text TEXT: TEXT (one of gnubg's messages, in English) as gnubg shows it in its language,
+# from its own translation: a window's title, a line it writes.
+gnubg_text() {
+    if [ -n "$gnubg_language" ]; then
+        LANG=C.UTF-8 LANGUAGE=$gnubg_language gettext -d gnubg "$1"
+    else
+        printf '%s' "$1"
+    fi
+}
+
 # gnubg playing itself: both players gnubg, choosing moves at once (0 plies); no cube, so every
 # entry of the move list is a roll and its move; its Stop button stops it without asking first
 # (see save_self_play). Lines for start_gnubg.
@@ -28,8 +43,10 @@ start_gnubg() {
     echo 'gtk-font-name = "DejaVu Sans 10"' >"$work/home/.gtkrc-2.0"
     mkfifo "$work/gnubg.in"
     exec 7<>"$work/gnubg.in"
-    HOME="$work/home" script -qfc "exec $gnubg_program -q" /dev/null <"$work/gnubg.in" \
-        >"$work/gnubg.log" 2>&1 &
+    local language=()
+    [ -z "$gnubg_language" ] || language=(LANG=C.UTF-8 LANGUAGE="$gnubg_language")
+    env HOME="$work/home" "${language[@]}" script -qfc "exec $gnubg_program -q" /dev/null \
+        <"$work/gnubg.in" >"$work/gnubg.log" 2>&1 &
     gnubg_script=$!
     pids+=("$gnubg_script")
 }
@@ -90,9 +107,15 @@ wait_for_gnubg_idle() {
     done
 }
 
-# visible_window TITLE: the id of a viewable window titled TITLE exactly, or nothing.
+# visible_windows TITLE: the ids of the viewable windows titled exactly TITLE as gnubg shows it in
+# its language (gnubg_text); visible_window TITLE: the first of them, or nothing.
+visible_windows() {
+    local title
+    title=$(gnubg_text "$1" | sed 's/[][\.*^$()+?{}|]/\\&/g')
+    xdotool search --onlyvisible --name "^$title\$" 2>/dev/null
+}
 visible_window() {
-    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1
+    visible_windows "$1" | head -n1
 }
 
 # wait_for_window TITLE SECONDS: prints the id of a viewable window titled TITLE once there is
@@ -131,7 +154,7 @@ wait_for_maximised() {
 # dialogs_in_view: where the dice dialogs in view are ("no dice dialog in view" when none is).
 dialogs_in_view() {
     local id found=0
-    for id in $(xdotool search --onlyvisible --name '^GNU Backgammon - Dice$' 2>/dev/null); do
+    for id in $(visible_windows 'GNU Backgammon - Dice'); do
         xwininfo -id "$id" | awk -v id="$id" '/Absolute upper-left X:/ { x = $4 }
             /Absolute upper-left Y:/ { y = $4 } /^  Width:/ { w = $2 } /^  Height:/ { h = $2 }
             END { printf "a dice dialog (%s) in view at %d,%d, %dx%d; ", id, x, y, w, h }'
@@ -183,6 +206,17 @@ press_keys() {
     shift
     xdotool key --window "$window" "$@" 2>/dev/null || true
     xdotool keyup "$@"
+}
+
+# answer_message: gnubg's message box ("GNU Backgammon - Message"), which holds its play until it
+# is answered, is answered as a person does, with Return on its OK button; gnubg shows one when a
+# match starts ("A new 1 point match has been started", and who rolled what at the opening), and,
+# in Italian, as it first starts ("Le impostazioni sono state salvate in ...": its settings saved,
+# longer than its status bar holds).
+answer_message() {
+    local message
+    message=$(visible_window 'GNU Backgammon - Message' || true)
+    [ -z "$message" ] || press_keys "$message" Return
 }
 
 # sgf_complete SGF: whether gnubg has written all of SGF (a saved game ends with ")").
@@ -337,11 +371,13 @@ rolled() {
 }
 
 # at_prompt NAME: until gnubg reads its prompt again (it has played and waits for a person, or
-# the match is over); the position as gnubg exports it then, in $work/NAME.txt.
+# the match is over); the position as gnubg exports it then, in $work/NAME.txt, whose last lines
+# say when it was made ("Output generated", in gnubg's language).
 at_prompt() {
     gnubg_command "export position text $work/$1.txt"
-    local deadline=$((SECONDS + 60))
-    until grep -q 'Output generated' "$work/$1.txt" 2>/dev/null; do
+    local deadline=$((SECONDS + 60)) generated
+    generated=$(gnubg_text 'Output generated %s by %s ' | sed 's/ %s.*//')
+    until grep -qF "$generated" "$work/$1.txt" 2>/dev/null; do
         gnubg_running || fail "gnubg ended: $(gnubg_last_words)"
         [ $SECONDS -lt $deadline ] || fail "gnubg did not come back to its prompt ($1)"
         sleep 0.05
@@ -350,16 +386,17 @@ at_prompt() {
 
 # person_moves NAME: the move of the person (the player named $person, which the sourcing script
 # sets) for the roll gnubg shows, when there is one to make: the first move of gnubg's hint,
-# typed at the prompt. A roll the person can't use gnubg plays itself.
+# typed at the prompt. A roll the person can't use gnubg plays itself. Read in any of gnubg's
+# languages: the position's line "Move number 7:  alice to play 53" (its words translated or
+# not), and the moves of the hint's first line, "1. Cubeful 0-ply  8/5 6/5  Eq.: +0.200".
 person_moves() {
     at_prompt "rolled_$1"
-    grep -Eq "^Move number [0-9]+: +$person to play [1-6][1-6]" "$work/rolled_$1.txt" ||
-        return 0
+    grep -Eq "^[^:]*[0-9]+ ?: +$person [^:]*[1-6][1-6]\$" "$work/rolled_$1.txt" || return 0
     gnubg_command hint
     at_prompt "hint_$1"
     local move hint
-    move=$(awk '/^ +1\. / { sub(/^ +1\. +Cubeful [0-9]-ply +/, ""); sub(/ +Eq\..*/, ""); print
-                           exit }' "$work/hint_$1.txt")
+    move=$(awk '/^ +1\. / { for (i = 3; i <= NF; i++) if ($i ~ /^(bar|[0-9]+)\//) m = m " " $i
+                           sub(/^ /, "", m); print m; exit }' "$work/hint_$1.txt")
     [ -n "$move" ] || fail "no hint for the person's roll ($1)"
     hint=$(visible_window 'GNU Backgammon - Hint' || true)
     [ -z "$hint" ] || press_keys "$hint" Escape

@@ -8,7 +8,9 @@
 # Most cases have gnubg play itself, at a size of its main window (the dice dialog grows with its
 # board), on Xvfb with or without a window manager, on a display of some depth, or maximised
 # under weston with Xwayland. person_side and person_side_program_starts play a person's side as
-# a person does, the opening won by the person or by gnubg.
+# a person does, the opening won by the person or by gnubg. The cases in_* have gnubg speak the
+# languages it ships (LANGUAGE=de ...), each in turn, or a translation of its that the feeder has
+# not heard of; person_side_in_japanese* play a person's side in Japanese.
 set -euo pipefail
 
 # Debian 12's Xwayland (with libwayland 1.21) ends with a fatal error of its own when its desktop
@@ -40,9 +42,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/lib.sh"
 source "$here/gnubg.sh"
 
-for program in "$gnubg_program" xdotool xprop import convert script; do
+for program in "$gnubg_program" xdotool xprop import convert script gettext msgunfmt msgfmt; do
     command -v "$program" >/dev/null ||
-        fail "no $program (Debian packages gnubg xdotool x11-utils imagemagick bsdutils)"
+        fail "no $program (Debian packages gnubg xdotool x11-utils imagemagick bsdutils gettext)"
 done
 
 # main_window_size WIDTH HEIGHT: the rc lines that give gnubg's main window that size.
@@ -54,22 +56,36 @@ main_window_size() {
 # new_game RC_LINES: gnubg started with RC_LINES (start_gnubg), its main window in $main
 # (maximised first when $maximised is yes, and laid out again at that size: a dice dialog made
 # before has the smaller board's size), and a new game begun; once its opening roll's dialog
-# shows, that dialog must come to be $dialog_size.
+# shows, that dialog must come to be $dialog_size (any size when that is empty: the board's size
+# follows the widths of the main window's words, which differ by language).
 new_game() {
     local started dialog
     started=$(date +%s%3N)
     start_gnubg "$1"
-    main=$(wait_for_window 'GNU Backgammon' 60) || fail "gnubg showed no main window"
+    main=$(wait_for_window 'GNU Backgammon' 60) ||
+        fail "gnubg showed no main window ($(gnubg_text 'GNU Backgammon'))"
     if [ "$maximised" = yes ]; then
         wait_for_maximised "$main" 30 ||
             fail "gnubg's main window was not maximised: $(window_size "$main")"
         wait_for_gnubg_idle 30
     fi
     gnubg_command 'new game'
-    dialog=$(wait_for_window 'GNU Backgammon - Dice' 30) || fail "gnubg showed no dice dialog"
+    # A message box gnubg shows first holds the game until it is answered (answer_message).
+    local deadline=$((SECONDS + 30))
+    until dialog=$(visible_window 'GNU Backgammon - Dice') && [ -n "$dialog" ]; do
+        [ $SECONDS -lt $deadline ] ||
+            fail "gnubg showed no dice dialog ($(gnubg_text 'GNU Backgammon - Dice'))"
+        answer_message
+        sleep 0.05
+    done
     echo "gnubg started and showed its first dice dialog in $(since "$started") ms"
+    if [ -z "$dialog_size" ]; then
+        shown_size=$(window_size "$dialog")
+        return 0
+    fi
+    shown_size=$dialog_size
     # Under weston the dialog may show at another size for a moment first.
-    local deadline=$((SECONDS + 5))
+    deadline=$((SECONDS + 5))
     until [ "$(window_size "$dialog")" = "$dialog_size" ]; do
         [ $SECONDS -lt $deadline ] ||
             fail "the opening roll's dialog is $(window_size "$dialog"), not $dialog_size"
@@ -125,13 +141,71 @@ expect_record() {
     printed=$(printed_rolls)
     recorded=$(saved_record "$sgf")
     expected=$(expected_plays "$starter" "$@")
-    echo "dialog $dialog_size; file: $*; printed: $(echo $printed);" \
+    echo "dialog $shown_size; file: $*; printed: $(echo $printed);" \
         "recorded: $(echo $recorded | sed 's/player/p/g'); other feeder lines:" \
         "$(grep -vc '^Rolled: ' "$work/out" || true)"
     [ "$printed" = "$(printed_for "$@")" ] ||
         fail "the feeder printed $(echo $printed), not $(echo $(printed_for "$@"))"
     [ "$recorded" = "$expected" ] ||
         fail "gnubg's record differs from the file: $(plays_differ "$expected" "$recorded")"
+}
+
+# expect_found LINE: besides the start-up line, its rolls and the end of its file, the feeder said
+# LINE alone (nothing when LINE is empty): under which title it found the dialog.
+expect_found() {
+    local said
+    said=$(grep -v -e '^Rolled: ' -e '^Dice file .*Waiting for the dice dialog' \
+        -e '^End of dice file: every roll has gone in$' "$work/out" || true)
+    [ "$said" = "$1" ] || fail "the feeder said: $said; not: $1"
+}
+
+# self_play_in LANGUAGE...: self_play with gnubg speaking each language in turn, started anew for
+# each, the opening won by each player in turn; the feeder says once under which title it found
+# the dialog, when that is not the English one.
+self_play_in() {
+    local language title found
+    for language in "$@"; do
+        gnubg_language=$language
+        title=$(gnubg_text 'GNU Backgammon - Dice')
+        found="Found the dice dialog as \"$title\""
+        [ "$title" != 'GNU Backgammon - Dice' ] || found=''
+        echo "LANGUAGE=$language: the dialog titled \"$title\""
+        self_play
+        expect_found "$found"
+        echo "the feeder's lines: $(grep -v '^Dice file ' "$work/out" | tr '\n' '|')"
+        stop_gnubg
+        rm -f "$work/game.sgf"
+        if [ "$starter" = player1 ]; then
+            dice_file=$won_by_player_0 starter=player0
+        else
+            dice_file=$won_by_player_1 starter=player1
+        fi
+    done
+}
+
+# unknown_translation TITLE: gnubg speaking a language it does not ship, its dice dialog titled
+# TITLE, which the feeder has not heard of: German's translation, its dialog's title changed,
+# made Esperanto under a name of this run's own (eo@dicefeeder, and the shell's number: runs
+# side by side don't meet), installed where gnubg reads its translations and removed when the
+# case ends. gnubg plays itself; the feeder knows the dialog by its grid and says so.
+unknown_translation() {
+    local title=$1
+    gnubg_language=eo@dicefeeder$$
+    translation=/usr/share/locale/$gnubg_language
+    mkdir -p "$translation/LC_MESSAGES" 2>/dev/null ||
+        fail "can't make $translation, where gnubg reads its translations (run the case as root)"
+    trap 'rm -rf "$translation"; cleanup' EXIT
+    msgunfmt /usr/share/locale/de/LC_MESSAGES/gnubg.mo |
+        awk -v title="$title" 'previous == "msgid \"GNU Backgammon - Dice\"" && /^msgstr / {
+                                   $0 = "msgstr \"" title "\"" }
+                               { print; previous = $0 }' |
+        msgfmt -o "$translation/LC_MESSAGES/gnubg.mo" - || fail "can't make the translation"
+    [ "$(gnubg_text 'GNU Backgammon - Dice')" = "$title" ] ||
+        fail "the translation made gives the dialog's title as $(gnubg_text 'GNU Backgammon - Dice')"
+    echo "LANGUAGE=$gnubg_language: the dialog titled \"$title\""
+    self_play
+    expect_found "Found the dice dialog as \"$title\" (by its dice: a title the tool did not know)"
+    echo "the feeder's lines: $(grep -v '^Dice file ' "$work/out" | tr '\n' '|')"
 }
 
 # self_play: gnubg plays itself with the dice of $dice_file; $starter wins the opening roll.
@@ -209,7 +283,7 @@ long_won_by_player_0='42 35 61 32\n46 21 55 13\n64 25 31 66\n52 14 43 26\n'
 # maximised), the window manager, the screen's depth, the opening roll's dialog that follows,
 # busy loops beside, and the dice.
 display=xvfb main_window='' maximised=no window_manager=none depth=24 dialog_size=449x276
-cpu_hogs=no ask_by=click
+cpu_hogs=no ask_by=click languages=''
 case "$case_name" in
 default_size) dice_file=$won_by_player_1 starter=player1 ;;
 # Cells 70 x 35 at a pitch of 75 x 45: the size the fixed click points were made for.
@@ -262,6 +336,22 @@ on_gnome_shell | on_mutter | on_kwin | on_sway | on_weston)
     main_window='set geometry main max yes' maximised=yes dialog_size=995x600
     dice_file=$long_won_by_player_1 starter=player1
     ;;
+# gnubg speaking the languages it ships, each in turn (at whatever size each gives its board): the
+# openings won by each player in turn. A language it does not ship, its dice dialog's title unknown
+# to the feeder.
+in_de_ja_tr_cs_ro | in_da_es_fi_fr_it)
+    languages=${case_name#in_} languages=${languages//_/ } dialog_size=''
+    dice_file=$won_by_player_1 starter=player1
+    ;;
+in_unknown_translation) dialog_size='' dice_file=$won_by_player_0 starter=player0 ;;
+# The person's side with gnubg in Japanese, the opening won by the person, or by gnubg.
+person_side_in_japanese)
+    gnubg_language=ja dice_file='24\n35 61\n24 33\n46 21\n13 55\n22 43\n26 65\n54\n' starter=player1
+    ;;
+person_side_in_japanese_program_starts)
+    gnubg_language=ja starter=player0
+    dice_file='42\n35 61\n24 33\n46 21\n13 55\n22 43\n26 65\n54 31\n'
+    ;;
 *) fail "no such case" ;;
 esac
 
@@ -273,6 +363,15 @@ fi
 [ "$window_manager" = openbox ] && start_window_manager
 if [[ $case_name == person_side* ]]; then
     person_side "$starter"
+    if [ -n "$gnubg_language" ]; then
+        expect_found "Found the dice dialog as \"$(gnubg_text 'GNU Backgammon - Dice')\""
+        echo "the feeder's lines: $(grep -v '^Dice file ' "$work/out" | tr '\n' '|')"
+    fi
+elif [ -n "$languages" ]; then
+    # shellcheck disable=SC2086 # the languages are words
+    self_play_in $languages
+elif [ "$case_name" = in_unknown_translation ]; then
+    unknown_translation 'GNU Backgammon - Ĵetkuboj'
 else
     self_play
 fi

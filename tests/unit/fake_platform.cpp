@@ -2,6 +2,7 @@
 
 #include "desktop/console.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 FakeDesktop fake;
@@ -40,9 +41,18 @@ const char *open_desktop() {
     return nullptr;
 }
 
-WindowSearch find_window(const char *title) {
-    record(std::string("find_window ") + title);
-    return {fake.link, fake.window, fake.shown};
+// As a desktop finds them: the window when it is titled as asked, or is a dialog of the program
+// asked for.
+Link find_windows(const WindowQuery &query, std::vector<WindowFound> &found) {
+    record("find_windows");
+    found.clear();
+    const bool titled =
+        std::find(query.titles.begin(), query.titles.end(), fake.title) != query.titles.end();
+    const bool programs = fake.programs && query.program == std::string("gnubg");
+    if (fake.window && (titled || (programs && fake.dialog))) {
+        found.push_back({*fake.window, fake.shown, fake.title, fake.programs, fake.dialog});
+    }
+    return fake.link;
 }
 
 Link wait_for_news(std::int32_t milliseconds) {

@@ -40,12 +40,14 @@ start_console() {
     pids+=("$console_pid")
 }
 
-# read_console: what the console shows, into $work/console (its rows, then "cursor X Y"); false
-# while there is no console to read.
+# read_console [EXE]: what the console of EXE (dicefeeder.exe) shows, into $work/console (its rows,
+# then "cursor X Y"), and its output code page into $work/code_page; false while there is no
+# console to read.
 read_console() {
-    (cd "$work" && wine "$console_text" dicefeeder.exe console.out) </dev/null >/dev/null 2>&1 ||
-        return 1
-    grep -v '^process ' "$work/console.out" >"$work/console"
+    (cd "$work" && wine "$console_text" "${1:-dicefeeder.exe}" console.out) </dev/null \
+        >/dev/null 2>&1 || return 1
+    grep -v '^\(process\|code page\) ' "$work/console.out" >"$work/console"
+    sed -n 's/^code page //p' "$work/console.out" >"$work/code_page"
 }
 
 # console_shows TEXT SECONDS: until the console shows exactly TEXT (rows, then the cursor line,
@@ -250,6 +252,47 @@ names_in_any_language)
         [ $SECONDS -lt $deadline ] || fail "the console shows: $(cat "$work/console" 2>&1)"
         sleep 0.2
     done
+    ;;
+title_in_code_page_1252)
+    # The console in code page 1252, as Western European Windows gives it, and the dialog titled
+    # in Japanese, which 1252 can't hold: the tool writes its console in UTF-8 while it runs, so
+    # the title shows as it is (read back as the console's characters), and gives the console its
+    # code page back as it ends. Started from a command prompt, which waits for a key after.
+    start_x
+    start_window_manager
+    printf '35 13\n' >"$work/run/dicefile.txt"
+    cp "$feeder" "$work/run/dicefeeder.exe"
+    (
+        cd "$work/run"
+        status=0
+        wineconsole cmd /c 'chcp 1252 >nul & dicefeeder.exe --once & pause >nul' >/dev/null 2>&1 ||
+            status=$?
+        echo "$status" >"$work/status"
+    ) &
+    pids+=($!)
+    xdotool windowmove --sync "$(console_window)" 600 600
+    deadline=$((SECONDS + patience))
+    until read_console && [ "$(cat "$work/code_page")" = 65001 ]; do
+        [ $SECONDS -lt $deadline ] || fail "the tool's console is not in UTF-8: $(cat "$work/code_page")"
+        sleep 0.2
+    done
+    start_standin close 'pointer' --appearances 2 --title 'GNU Backgammon - ダイス'
+    shown=$({
+        echo "Dice file $(winepath -w "$work/run/dicefile.txt"): 2 rolls. Waiting for the dice" \
+            "dialog; ends after the last roll."
+        printf '%s\n' 'Found the dice dialog as "GNU Backgammon - ダイス"' 'Rolled: 35' 'Rolled: 31' \
+            'End of dice file: every roll has gone in'
+    } | fold -w 80 | sed 's/ *$//')
+    deadline=$((SECONDS + patience))
+    until read_console cmd.exe && [ "$(grep -v '^cursor ' "$work/console")" = "$shown" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the console shows: $(cat "$work/console" 2>&1)"
+        sleep 0.2
+    done
+    [ "$(cat "$work/code_page")" = 1252 ] ||
+        fail "the console's code page is $(cat "$work/code_page") after the tool, not 1252"
+    expect_cells '3 5\n3 1'
+    press Return
+    ended_with 0 "$patience"
     ;;
 title_follows_state)
     # The console window's title says what the tool does: waiting, with the file's rolls; then

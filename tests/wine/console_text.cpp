@@ -4,6 +4,7 @@
 //   ROW...        every row of the console's screen buffer down to the last that isn't blank,
 //                 trailing blanks left out, in UTF-8
 //   cursor X Y    where the next character would go
+//   code page N   the console's output code page
 //
 //   console_text EXE OUT
 // Ends with status 1 when no process of that name has a console to read.
@@ -72,6 +73,7 @@ bool read_console(DWORD process, std::FILE *out) {
         std::fprintf(out, "%s\n", text.c_str());
     }
     std::fprintf(out, "cursor %d %d\n", info.dwCursorPosition.X, info.dwCursorPosition.Y);
+    std::fprintf(out, "code page %u\n", GetConsoleOutputCP());
     return true;
 }
 

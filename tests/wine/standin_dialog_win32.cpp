@@ -1,6 +1,6 @@
 // A Win32 stand-in for the backgammon program's dice dialog, for end-to-end tests under Wine: a
-// top-level window titled "GNU Backgammon - Dice", with a caption and a border, drawn as the
-// real dialog looks, that logs what happens to it, one line per event:
+// top-level Unicode window titled "GNU Backgammon - Dice" (or as --title says), with a caption and
+// a border, drawn as the real dialog looks, that logs what happens to it, one line per event:
 //   grid X Y W H GX GY     at the start: the grid's top-left corner, its cells' size and the
 //                          gaps between them, in client coordinates (none in the blank variant)
 //   mapped CX CY WX WY L   the window is shown; its client origin and its window origin, and the
@@ -47,6 +47,11 @@
 //   --appearances N      it is shown N times in all, then no more (close, reopen)
 //   --clip-pointer yes   once shown, the pointer is held (ClipCursor) in the client area's
 //                        leftmost 40 pixels, where no cell lies; logged as "clipped L T R B"
+//   --title TEXT         its title, in any language (the command line is read as wide text);
+//                        given more than once, each new window takes the next, in turn
+//   --owner yes          owned by a main window of the stand-in's own (never shown), as a
+//                        program's dialog is; copied as gnubg.exe, the stand-in is GNU
+//                        Backgammon's own dialog to the tool
 #include "standin_geometry.h"
 
 #include <windows.h>
@@ -56,12 +61,13 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr char TITLE[] = "GNU Backgammon - Dice";
-constexpr char CLASS_NAME[] = "StandinDiceDialog";
-constexpr char COVER_CLASS_NAME[] = "StandinCover";
+constexpr wchar_t CLASS_NAME[] = L"StandinDiceDialog";
+constexpr wchar_t COVER_CLASS_NAME[] = L"StandinCover";
 constexpr ULONGLONG SETTLE_MS = 300;
 
 // Colours as 0xRRGGBB.
@@ -88,6 +94,11 @@ int to_ignore = 0;
 int appearances_at_most = 0; // 0: without end
 int appearances = 0;
 bool clip_pointer = false;
+// Its titles in turn (none: TITLE), the next one's place, and the window that owns it.
+std::vector<std::wstring> titles;
+std::size_t next_title = 0;
+bool owned = false;
+HWND owner = nullptr;
 // When to log the pointer, and when to open the window again or show it again; 0: not due.
 ULONGLONG check_pointer_at;
 ULONGLONG reopen_at;
@@ -226,8 +237,8 @@ void show_cover(HWND dialog) {
     ClientToScreen(dialog, &corner);
     const int width = cover.area->width;
     const int height = cover.area->height;
-    cover.window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
-                                   COVER_CLASS_NAME, "", WS_POPUP, corner.x, corner.y, width,
+    cover.window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
+                                   COVER_CLASS_NAME, L"", WS_POPUP, corner.x, corner.y, width,
                                    height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ShowWindow(cover.window, SW_SHOWNOACTIVATE);
     UpdateWindow(cover.window);
@@ -251,9 +262,15 @@ void log_shown(HWND window) {
 void open_window() {
     RECT frame = {0, 0, look.width, look.height};
     AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    HWND window = CreateWindowExA(0, CLASS_NAME, TITLE, WS_OVERLAPPEDWINDOW, place.x, place.y,
-                                  frame.right - frame.left, frame.bottom - frame.top, nullptr,
-                                  nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (owned && owner == nullptr) {
+        owner = CreateWindowExW(0, L"STATIC", L"GNU Backgammon", WS_OVERLAPPEDWINDOW, 0, 0, 100,
+                                100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+    const std::wstring title = titles.empty() ? std::wstring(TITLE, TITLE + std::strlen(TITLE))
+                                              : titles[next_title++ % titles.size()];
+    HWND window = CreateWindowExW(0, CLASS_NAME, title.c_str(), WS_OVERLAPPEDWINDOW, place.x,
+                                  place.y, frame.right - frame.left, frame.bottom - frame.top,
+                                  owner, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (std::strcmp(mode, "hidden") == 0) {
         log_text("hidden");
         return;
@@ -323,7 +340,7 @@ LRESULT CALLBACK dialog_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
         std::fflush(log_file);
         return 0;
     default:
-        return DefWindowProcA(window, message, w, l);
+        return DefWindowProcW(window, message, w, l);
     }
 }
 
@@ -346,14 +363,24 @@ LRESULT CALLBACK cover_procedure(HWND window, UINT message, WPARAM w, LPARAM l) 
         std::fflush(log_file);
         return 0;
     default:
-        return DefWindowProcA(window, message, w, l);
+        return DefWindowProcW(window, message, w, l);
     }
+}
+
+// The command line as wide text, as Windows keeps it: titles in any language.
+std::vector<std::wstring> wide_arguments() {
+    int count = 0;
+    LPWSTR *wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::wstring> arguments(wide, wide + (wide == nullptr ? 0 : count));
+    LocalFree(wide);
+    return arguments;
 }
 
 bool read_arguments(int argc, char **argv) {
     if (argc < 5 || (argc - 5) % 2 != 0) {
         return false;
     }
+    const std::vector<std::wstring> wide = wide_arguments();
     mode = argv[1];
     place = POINT{std::atoi(argv[2]), std::atoi(argv[3])};
     const char *cover_value = nullptr;
@@ -371,6 +398,10 @@ bool read_arguments(int argc, char **argv) {
             clip_pointer = std::strcmp(value, "yes") == 0;
         } else if (std::strcmp(name, "--appearances") == 0) {
             appearances_at_most = std::atoi(value);
+        } else if (std::strcmp(name, "--title") == 0 && wide.size() == std::size_t(argc)) {
+            titles.push_back(wide[std::size_t(i) + 1]);
+        } else if (std::strcmp(name, "--owner") == 0) {
+            owned = std::strcmp(value, "yes") == 0;
         } else if (std::strncmp(name, "--", 2) != 0 || !set_look_option(look, name + 2, value)) {
             return false;
         }
@@ -379,13 +410,14 @@ bool read_arguments(int argc, char **argv) {
     return cover_value == nullptr || (cover.area = parse_cover(look, cover_value));
 }
 
-void register_class(const char *name, WNDPROC procedure) {
-    WNDCLASSA window_class = {};
+// A class of Unicode windows: the dialog's title is kept as wide text.
+void register_class(const wchar_t *name, WNDPROC procedure) {
+    WNDCLASSW window_class = {};
     window_class.lpfnWndProc = procedure;
-    window_class.hInstance = GetModuleHandleA(nullptr);
+    window_class.hInstance = GetModuleHandleW(nullptr);
     window_class.hCursor = LoadCursor(nullptr, IDC_ARROW);
     window_class.lpszClassName = name;
-    RegisterClassA(&window_class);
+    RegisterClassW(&window_class);
 }
 
 } // namespace
@@ -398,7 +430,7 @@ int main(int argc, char **argv) {
                     "[--size WxH] [--background RRGGBB] [--corner R] "
                     "[--cover C,R|X,Y,W,H] "
                     "[--cover-until FILE] [--dpi unaware] [--ignore-clicks N] "
-                    "[--appearances N]\n");
+                    "[--appearances N] [--title TEXT]... [--owner yes]\n");
         return 2;
     }
     log_file = std::fopen(argv[4], "ab");

@@ -383,6 +383,44 @@ dice_file_in_any_language)
     expect_lines 'Rolled: 35 ' 'Rolled: 31 ' 'End of dice file: every roll has gone in'
     expect_cells '3 5\n3 1'
     ;;
+titles_in_other_languages)
+    # A Unicode dialog titled as the program's German, Japanese and Turkish translations title
+    # it, a title for each appearance in turn, then German again: each title said once, as the
+    # dialog is first found under it, every roll in once.
+    start_desktop
+    start_standin close 'pointer' --appearances 4 --title 'GNU Backgammon - Würfel' \
+        --title 'GNU Backgammon - ダイス' --title 'GNU Backgammon . Zar'
+    found='Found the dice dialog as'
+    lines_for '35 13 66 21' '3 5\n3 1\n6 6\n2 1' "$found \"GNU Backgammon - Würfel\"" \
+        'Rolled: 35 ' "$found \"GNU Backgammon - ダイス\"" 'Rolled: 31 ' \
+        "$found \"GNU Backgammon . Zar\"" 'Rolled: 66 ' 'Rolled: 21 ' \
+        'End of dice file: every roll has gone in'
+    roll_output | tr -d '\r'
+    ;;
+unknown_title)
+    # Under a title the tool has not heard of: the stand-in run as gnubg.exe, its dialog owned by
+    # a main window, is GNU Backgammon's own dialog, known by its dice grid, and gets every roll.
+    # Beside it, in view all along, the stand-in as itself (another program) under the same
+    # title, owned as well and showing the grid, and gnubg.exe's dialog under another unknown
+    # title showing none: neither is ever clicked.
+    start_desktop
+    cp "$standin" "$work/gnubg.exe"
+    unknown='GNU Backgammon - Ĵetkuboj'
+    wine "$standin" stay 700 150 "$work/other" --title "$unknown" --owner yes &
+    pids+=($!)
+    wine "$work/gnubg.exe" stay 700 500 "$work/blank" --title 'GNU Backgammon - Konsileto' \
+        --owner yes --variant blank --size 449x276 &
+    pids+=($!)
+    wait_for "$work/other" '^pointer' 1 "$patience"
+    wait_for "$work/blank" '^pointer' 1 "$patience"
+    standin=$work/gnubg.exe
+    start_standin close 'pointer' --appearances 3 --title "$unknown" --owner yes
+    lines_for '35 13 66' '3 5\n3 1\n6 6' \
+        "Found the dice dialog as \"$unknown\" (by its dice: a title the tool did not know)" \
+        'Rolled: 35 ' 'Rolled: 31 ' 'Rolled: 66 ' 'End of dice file: every roll has gone in'
+    ! grep '^press' "$work/other" "$work/blank" || fail "another window was clicked"
+    roll_output | tr -d '\r'
+    ;;
 started_elsewhere)
     # Explorer starts a program in its own folder; a command prompt, in the prompt's folder.
     # Either way the dice file is the one in the working directory.

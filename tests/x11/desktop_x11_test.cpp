@@ -128,10 +128,18 @@ void settle() {
     view_window(sync_window, view);
 }
 
+// The dice dialog as the lookup finds it now, on the machine's clock.
+DialogLookup lookup;
+WindowSearch look() {
+    using namespace std::chrono;
+    return find_dice_dialog(
+        lookup, duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
 // The dialog the desktop finds once the server's news of the test's last requests is in.
 std::optional<DialogHandle> found() {
     settle();
-    return find_dice_dialog().window;
+    return look().window;
 }
 
 class DesktopX11 : public ::testing::Test {
@@ -194,6 +202,95 @@ TEST_F(DesktopX11, FindsOnlyAVisibleWindowWhoseTitleIsExactlyTheDialogs) {
         XDestroyWindow(own, window);
         XSync(own, False);
     }
+}
+
+namespace {
+
+// What a program says of its window: its class (WM_CLASS: instance, class), that it is a dialog
+// (_NET_WM_WINDOW_TYPE), that it stands for another window (WM_TRANSIENT_FOR).
+void set_class(Window window, const char *instance, const char *class_name) {
+    XClassHint hint{const_cast<char *>(instance), const_cast<char *>(class_name)};
+    XSetClassHint(own, window, &hint);
+}
+void set_type(Window window, const char *type) {
+    const Atom atom = XInternAtom(own, type, False);
+    XChangeProperty(own, window, XInternAtom(own, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(&atom), 1);
+}
+
+// The windows a lookup for `titles` and gnubg's dialogs finds, each as "title programs dialog",
+// once the server's news is in.
+std::vector<std::string> asked(std::vector<const char *> titles) {
+    settle();
+    std::vector<WindowFound> found;
+    EXPECT_EQ(find_windows({titles, "gnubg"}, found), Link::up);
+    std::vector<std::string> told;
+    for (const WindowFound &w : found) {
+        told.push_back(w.title + (w.programs ? " programs" : "") + (w.dialog ? " dialog" : ""));
+    }
+    return told;
+}
+
+} // namespace
+
+// The facts a lookup reports: the title in UTF-8, whether gnubg's class names the window, and
+// whether it is a dialog; read with the title, and again when the news tells of their change.
+TEST_F(DesktopX11, ReportsTheWindowsTitleClassAndKind) {
+    const std::vector<const char *> titles = {"Würfel", "Dés"};
+    struct Case {
+        const char *what;
+        Title title;
+        const char *instance, *class_name; // WM_CLASS; none when nullptr
+        const char *type;                  // _NET_WM_WINDOW_TYPE_...; none when nullptr
+        bool transient;
+        const char *facts; // after the title, as the lookup tells them; nullptr: not found
+    };
+    const Case cases[] = {
+        {"gnubg's dialog", {"Würfel", ""}, "gnubg", "Gnubg", "DIALOG", true, " programs dialog"},
+        {"under another title", {"Zar", ""}, "gnubg", "Gnubg", "DIALOG", false, " programs dialog"},
+        {"of no type, transient", {"Zar", ""}, "gnubg", "Gnubg", nullptr, true, " programs dialog"},
+        {"its class in any case", {"Zar", ""}, "GNUBG", "x", nullptr, true, " programs dialog"},
+        {"gnubg's main window", {"Table GNU", ""}, "gnubg", "Gnubg", "NORMAL", false, nullptr},
+        {"gnubg's menu, transient", {"", ""}, "gnubg", "Gnubg", "POPUP_MENU", true, nullptr},
+        {"another program's dialog", {"Zar", ""}, "firefox", "Firefox", "DIALOG", true, nullptr},
+        {"a class that only begins so", {"Zar", ""}, "gnubgx", "Gnubg2", "DIALOG", true, nullptr},
+        {"titled as asked", {"Dés", ""}, "firefox", "Firefox", nullptr, false, ""},
+        {"a Latin-1 WM_NAME", {nullptr, "D\xe9s"}, nullptr, nullptr, nullptr, false, ""},
+    };
+    const Window main_window = make_window({nullptr, ""}, false);
+    for (const Case &c : cases) {
+        const Window window = make_window(c.title, false);
+        if (c.instance != nullptr) {
+            set_class(window, c.instance, c.class_name);
+        }
+        if (c.type != nullptr) {
+            set_type(window, (std::string("_NET_WM_WINDOW_TYPE_") + c.type).c_str());
+        }
+        if (c.transient) {
+            XSetTransientForHint(own, window, main_window);
+        }
+        XMapWindow(own, window);
+        XSync(own, False);
+        const std::string title = c.title.net_wm_name != nullptr ? c.title.net_wm_name : "Dés";
+        EXPECT_EQ(asked(titles), c.facts == nullptr ? std::vector<std::string>{}
+                                                    : std::vector<std::string>{title + c.facts})
+            << c.what;
+        XDestroyWindow(own, window);
+        XSync(own, False);
+    }
+    // Made a dialog of gnubg's while shown, and no more: followed from the news.
+    const Window window = make_window({"Zar", ""});
+    EXPECT_EQ(asked(titles), std::vector<std::string>{});
+    set_class(window, "gnubg", "Gnubg");
+    XSetTransientForHint(own, window, main_window);
+    XSync(own, False);
+    EXPECT_EQ(asked(titles), std::vector<std::string>{"Zar programs dialog"});
+    XDeleteProperty(own, window, XA_WM_TRANSIENT_FOR);
+    XSync(own, False);
+    EXPECT_EQ(asked(titles), std::vector<std::string>{});
+    XDestroyWindow(own, window);
+    XDestroyWindow(own, main_window);
+    XSync(own, False);
 }
 
 TEST_F(DesktopX11, OfTwoDialogsFindsTheTopmost) {
@@ -313,7 +410,7 @@ TEST_F(DesktopX11, FollowsTheWindowsFromTheServersNews) {
     EXPECT_EQ(found(), std::nullopt);
     XMapWindow(own, plain_before);
     XSync(own, False);
-    const WindowSearch first = (settle(), find_dice_dialog());
+    const WindowSearch first = (settle(), look());
     EXPECT_EQ(first.window, DialogHandle{plain_before});
     // Hidden and shown again: found as another appearance.
     XUnmapWindow(own, plain_before);
@@ -321,7 +418,7 @@ TEST_F(DesktopX11, FollowsTheWindowsFromTheServersNews) {
     EXPECT_EQ(found(), std::nullopt);
     XMapWindow(own, plain_before);
     XSync(own, False);
-    const WindowSearch again = (settle(), find_dice_dialog());
+    const WindowSearch again = (settle(), look());
     EXPECT_EQ(again.window, DialogHandle{plain_before});
     EXPECT_NE(again.shown, first.shown);
     // Renamed, away from the title and back; then destroyed.
@@ -351,7 +448,7 @@ TEST_F(DesktopX11, WaitsForNewsWithoutSpinningAndWakesOnANewWindow) {
     const auto mapped = steady_clock::now();
     EXPECT_EQ(wait_for_news(5000), Link::up);
     EXPECT_LT(steady_clock::now() - mapped, 1s);
-    EXPECT_EQ(find_dice_dialog().window, DialogHandle{window});
+    EXPECT_EQ(look().window, DialogHandle{window});
     XDestroyWindow(own, window);
     XSync(own, False);
 }
@@ -384,8 +481,8 @@ TEST_F(DesktopX11, DoesNotClickForADialogThatHasGoneOrIsHidden) {
     EXPECT_FALSE(XCheckTypedWindowEvent(own, witness, ButtonPress, &event));
 
     // The desktop is still usable after the errors.
-    EXPECT_EQ(find_dice_dialog().link, Link::up);
-    EXPECT_EQ(find_dice_dialog().window, std::nullopt);
+    EXPECT_EQ(look().link, Link::up);
+    EXPECT_EQ(look().window, std::nullopt);
     XDestroyWindow(own, witness);
     XSync(own, False);
 }
@@ -471,6 +568,48 @@ TEST_F(DesktopX11, ReadsTheDialogsPixelsAtAnyDepthAndAimsAtTheRollsCell) {
     EXPECT_EQ(aimed(dialog, 53), refused(Refusal::off_screen));
     XDestroyWindow(own, dialog);
     XSync(own, False);
+}
+
+// Under a title the tool does not know, gnubg's dialog is found by the grid its pixels show;
+// another program's window showing the grid never is, nor a dialog of gnubg's showing none.
+TEST_F(DesktopX11, FindsGnubgsDialogUnderAnUnknownTitleByItsGridAlone) {
+    const DrawnDialog drawn;
+    std::vector<Pixel> blank(draw(drawn).size(), drawn.background);
+    struct Case {
+        const char *what;
+        const char *class_name;
+        bool grid;
+        bool found;
+    };
+    const Case cases[] = {
+        {"gnubg's dialog showing the grid", "Gnubg", true, true},
+        {"another program's showing the grid", "Firefox", true, false},
+        {"gnubg's dialog showing no grid", "Gnubg", false, false},
+    };
+    for (const Case &c : cases) {
+        const Window window = make_window({"GNU Backgammon - Ĵetkuboj", ""}, false, 200, 150);
+        set_window_picture(own, window, c.grid ? draw(drawn) : blank, drawn.width, drawn.height);
+        set_class(window, "x", c.class_name);
+        set_type(window, "_NET_WM_WINDOW_TYPE_DIALOG");
+        XMapRaised(own, window);
+        XSync(own, False);
+        settle();
+        DialogLookup fresh;
+        // Read as it shows, and after the time it has to draw itself.
+        WindowSearch search = find_dice_dialog(fresh, 0);
+        if (!search.window) {
+            search = find_dice_dialog(fresh, UNKNOWN_WATCH_MS);
+        }
+        if (c.found && true_colour()) {
+            EXPECT_EQ(search.window, DialogHandle{window}) << c.what;
+            EXPECT_TRUE(search.by_grid) << c.what;
+            EXPECT_EQ(search.title, "GNU Backgammon - Ĵetkuboj");
+        } else {
+            EXPECT_EQ(search.window, std::nullopt) << c.what;
+        }
+        XDestroyWindow(own, window);
+        XSync(own, False);
+    }
 }
 
 TEST_F(DesktopX11, ReportsTheWindowsAboveAndWhetherTheDesktopComposes) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -218,11 +219,134 @@ TEST(EnterRoll, PressesOnlyWhereTheDialogStillIsAsItWasRead) {
     }
 }
 
-TEST(FindDiceDialog, LooksForTheWholeTitle) {
+namespace {
+
+// A window of the fake desktop at (200, 150): its title, whether GNU Backgammon owns it and is a
+// dialog of its, and whether it shows the dice grid or a picture without one.
+void window_shown(const std::string &title, bool programs, bool dialog, bool grid,
+                  std::uint32_t shown = 1) {
     fake = {};
-    fake.window = 77;
-    EXPECT_EQ(find_dice_dialog().window, DialogHandle{77});
-    EXPECT_EQ(fake.calls, std::vector<std::string>{"find_window GNU Backgammon - Dice"});
+    fake.window = 5;
+    fake.shown = shown;
+    fake.title = title;
+    fake.programs = programs;
+    fake.dialog = dialog;
+    const DrawnDialog d;
+    std::vector<Pixel> pixels = draw(d);
+    if (!grid) {
+        pixels.assign(pixels.size(), d.background);
+        fill(pixels, d.width, 20, 20, 100, 30, 0x202020); // a label, and nothing else
+    }
+    fake.view = shown_view({200, 150}, d.width, d.height, pixels);
+}
+
+std::size_t reads() {
+    return std::size_t(std::count(fake.calls.begin(), fake.calls.end(), "view_window"));
+}
+
+} // namespace
+
+// Which window is the dice dialog, by its title, its program, its kind and its pixels: a title
+// of the program's translations, whatever program shows it; under any other title, only a
+// dialog of the program's own that shows the grid; never another program's window, whatever
+// it shows, nor the program's main window.
+TEST(FindDiceDialog, KnowsTheDialogByItsTitleInAnyLanguageOrByItsGrid) {
+    struct Case {
+        const char *title;
+        bool programs, dialog, grid;
+        const char *found; // "title", "grid" (by its grid), or "no"
+    };
+    const Case cases[] = {
+        {"GNU Backgammon - Dice", false, false, true, "title"}, // the stand-ins
+        {"GNU Backgammon - Dice", true, true, false, "title"},  // read, and said, by the loop
+        {"GNU Backgammon - Würfel", true, true, true, "title"},
+        {"GNU Backgammon - ダイス", false, false, true, "title"},
+        {"GNU Backgammon . Zar", true, true, true, "title"},
+        {"GNU Backgammon – Kostky", true, true, true, "title"}, // an en dash
+        {"Table GNU - Zaruri", true, true, true, "title"},
+        {"GNU Backgammon - Terninger", false, false, false, "title"},
+        {"GNU Backgammon - Dés", true, true, true, "title"},
+        {"GNU Backgammon - Aseta nopat", true, true, true, "title"},
+        // A translation the tool has not heard of, or a title a little off: by the grid alone.
+        {"GNU Backgammon - Ĵetkuboj", true, true, true, "grid"},
+        {"GNU Backgammon - Kostky", true, true, true, "grid"}, // a hyphen for cs's en dash
+        {"gnu backgammon - dice", true, true, true, "grid"},
+        {"", true, true, true, "grid"},
+        {"GNU Backgammon - Ĵetkuboj", true, true, false, "no"}, // another dialog of the program
+        {"GNU Backgammon - Ĵetkuboj", true, false, true, "no"}, // not a dialog
+        {"GNU Backgammon - Ĵetkuboj", false, true, true, "no"}, // another program's dialog
+        {"GNU Backgammon - Kostky", false, true, true, "no"},
+        {"GNU Backgammon - Dice ", false, false, true, "no"},
+        {"GNU Backgammon - Würfel", false, false, true, "title"},
+    };
+    for (const Case &c : cases) {
+        window_shown(c.title, c.programs, c.dialog, c.grid);
+        DialogLookup lookup;
+        // Read as it shows, and again once it has had its time to draw itself.
+        WindowSearch search = find_dice_dialog(lookup, 0);
+        if (!search.window) {
+            search = find_dice_dialog(lookup, UNKNOWN_WATCH_MS);
+        }
+        const std::string found = !search.window ? "no" : search.by_grid ? "grid" : "title";
+        EXPECT_EQ(found, c.found) << c.title << " " << c.programs << c.dialog << c.grid;
+        if (search.window) {
+            EXPECT_EQ(search.title, c.title);
+            EXPECT_EQ(search.shown, 1u);
+        }
+        // Pixels are read only of the program's dialogs under titles not known.
+        const bool read = !known_title(c.title) && c.programs && c.dialog;
+        EXPECT_EQ(reads() > 0, read) << c.title;
+    }
+}
+
+TEST(FindDiceDialog, ReadsADialogUnderAnUnknownTitleWhileItMayDrawItselfThenKeepsItsVerdict) {
+    const char *title = "GNU Backgammon - Ĵetkuboj";
+    window_shown(title, true, true, false);
+    DialogLookup lookup;
+    // Every few milliseconds while it is young, then less and less often, for a second.
+    std::vector<std::int64_t> read_at;
+    for (std::int64_t now = 0; now < 3 * UNKNOWN_WATCH_MS;) {
+        const std::size_t before = reads();
+        const WindowSearch search = find_dice_dialog(lookup, now);
+        EXPECT_EQ(search.window, std::nullopt);
+        if (reads() > before) {
+            read_at.push_back(now);
+        }
+        now = search.look_again_at.value_or(now + 100);
+    }
+    const std::vector<std::int64_t> expected = {0,  4,  8,  12,  16,  20,  24,  28,
+                                                32, 36, 40, 44,  48,  52,  56,  60,
+                                                64, 72, 88, 120, 184, 312, 568, 1000};
+    EXPECT_EQ(read_at, expected);
+    // Shown again: a new appearance, read again; its grid drawn by the next read.
+    window_shown(title, true, true, false, 2);
+    EXPECT_EQ(find_dice_dialog(lookup, 5000).look_again_at, 5000 + UNKNOWN_RETRY_MS);
+    window_shown(title, true, true, true, 2);
+    EXPECT_EQ(find_dice_dialog(lookup, 5002).window, std::nullopt); // not due yet
+    EXPECT_EQ(reads(), 0u);
+    const WindowSearch search = find_dice_dialog(lookup, 5004);
+    EXPECT_EQ(search.window, DialogHandle{5});
+    EXPECT_TRUE(search.by_grid);
+    fake.calls.clear();
+    EXPECT_EQ(find_dice_dialog(lookup, 5030).window, DialogHandle{5}); // kept: not read again
+    EXPECT_EQ(reads(), 0u);
+}
+
+TEST(FindDiceDialog, ReadsADialogUnderAnUnknownTitleAgainAtEachLookWhilePartOfItIsHidden) {
+    window_shown("GNU Backgammon - Ĵetkuboj", true, true, true);
+    const WindowView drawn = fake.view;
+    fake.view.above = {{0, 150 + 90, 1600, 40}}; // a row of cells hidden
+    DialogLookup lookup;
+    for (const std::int64_t now : {0, 2000, 4000}) {
+        const WindowSearch search = find_dice_dialog(lookup, now);
+        EXPECT_EQ(search.window, std::nullopt);
+        EXPECT_EQ(search.look_again_at, std::nullopt); // at the next news, or look
+    }
+    EXPECT_EQ(reads(), 3u);
+    fake.view = drawn;
+    EXPECT_EQ(find_dice_dialog(lookup, 5000).window, DialogHandle{5});
+    fake.link = Link::lost;
+    EXPECT_EQ(find_dice_dialog(lookup, 6000).link, Link::lost);
 }
 
 TEST(RunsAbove, OnlyALevelReadAboveTheToolsOwn) {

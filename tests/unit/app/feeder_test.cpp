@@ -70,7 +70,7 @@ TEST(PollOnce, WithoutTheDialogReadsNothingAndSaysNothing) {
     }
     EXPECT_EQ(std::ftell(poller.feeder.source.dice.stream), 0);
     EXPECT_EQ(poller.output(), "");
-    EXPECT_EQ(fake.calls, std::vector<std::string>(3, "find_window GNU Backgammon - Dice"));
+    EXPECT_EQ(fake.calls, std::vector<std::string>(3, "find_windows"));
 }
 
 TEST(PollOnce, EntersOneRollPerAppearanceOfTheDialogInTheCellOfItsKind) {
@@ -95,6 +95,55 @@ TEST(PollOnce, EntersOneRollPerAppearanceOfTheDialogInTheCellOfItsKind) {
                                                "press 495 223"};
     EXPECT_EQ(fake_presses(), expected);
     EXPECT_TRUE(poller.last.go_on);
+}
+
+// The dialog in the program's translations: said once for each title found other than the
+// English one, before the roll goes in; a title the tool does not know, once the dialog's grid
+// shows it to be the dice dialog, with its control characters escaped. Nothing else changes.
+TEST(PollOnce, SaysOnceForEachTitleUnderWhichItFoundTheDialog) {
+    fake = {};
+    Poller poller("35 13 66 21 64 55\n");
+    Millis now = 0;
+    const auto dialog = [&](const std::string &title, bool opening, std::uint32_t shown) {
+        dialog_open(opening, shown);
+        fake.title = title;
+        fake.programs = fake.dialog = true;
+        poller.poll(now += 100);
+        dialog_closed();
+        poller.poll(now += 100);
+    };
+    dialog("GNU Backgammon - Würfel", true, 1);
+    dialog("GNU Backgammon - Würfel", false, 2);
+    dialog("GNU Backgammon - Dice", false, 3);
+    dialog("GNU Backgammon - ダイス", false, 4);
+    dialog("GNU Backgammon - \x1b]0;Zar\a", false, 5);
+    dialog("GNU Backgammon - Würfel", false, 6);
+    EXPECT_EQ(poller.output(),
+              "Found the dice dialog as \"GNU Backgammon - Würfel\"\nRolled: 35 \nRolled: 31 \n"
+              "Rolled: 66 \nFound the dice dialog as \"GNU Backgammon - ダイス\"\nRolled: 21 \n"
+              "Found the dice dialog as \"GNU Backgammon - \\x1b]0;Zar\\x07\" (by its dice: a "
+              "title the tool did not know)\nRolled: 64 \nRolled: 55 \n");
+    EXPECT_EQ(fake_presses().size(), 6u);
+}
+
+// A dialog of the program's own under a title not known, whose pixels show no grid (another of
+// its dialogs): read while it may be drawing itself, then no more; nothing said or pressed.
+TEST(PollOnce, PassesOverTheProgramsOtherDialogsQuietly) {
+    fake = {};
+    Poller poller("35 13\n");
+    dialog_open(true);
+    fake.title = "GNU Backgammon - Ĵetkuboj";
+    fake.programs = fake.dialog = true;
+    fake.view.pixels.assign(fake.view.pixels.size(), 0xdcdad5);
+    EXPECT_EQ(poller.poll(0), UNKNOWN_RETRY_MS);
+    Millis now = UNKNOWN_RETRY_MS;
+    while (now < 5000) {
+        now += poller.poll(now);
+    }
+    EXPECT_EQ(poller.poll(now), LOOK_MS);
+    EXPECT_EQ(std::count(fake.calls.begin(), fake.calls.end(), "view_window"), 24);
+    EXPECT_EQ(poller.output(), "");
+    EXPECT_TRUE(fake_presses().empty());
 }
 
 TEST(PollOnce, ADialogStillOpenASecondAfterItsClickGetsTheSameRollAgain) {
