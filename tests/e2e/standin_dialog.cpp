@@ -57,6 +57,7 @@
 //   --class NAME,CLASS   its WM_CLASS, instance and class ("gnubg,Gnubg": GNU Backgammon's)
 //   --dialog yes         a dialog (_NET_WM_WINDOW_TYPE_DIALOG), transient for a main window of
 //                        the stand-in's own, as GNU Backgammon's dialogs are
+#include "standin_log.h"
 #include "standin_look.h"
 
 #include <X11/Xatom.h>
@@ -88,15 +89,8 @@ constexpr Clock::time_point NEVER = Clock::time_point::max();
 Display *display;
 std::FILE *log_file;
 
-std::string local_ms() {
-    return std::to_string(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
-            .count());
-}
-
 void log_line(const std::string &line) {
-    std::fprintf(log_file, "%s\n", line.c_str());
-    std::fflush(log_file);
+    write_log_line(log_file, line);
 }
 
 struct Arguments {

@@ -15,8 +15,12 @@
 //               a window from the corner only on a drawing after it has shown it on its Wayland
 //               side (and marks the frame then: its _XWAYLAND_ALLOW_COMMITS), so that a window
 //               drawn only before that stays in the corner;
-//      corner:  the frame stays in the corner for good, and the window is told so at once, as
-//               kwin places a dialog at times.
+//      corner:  the frame stays in the corner for good, and the window is told so at once and
+//               again 50 ms later, as kwin places a dialog at times (kwin and GNOME Shell often
+//               say it twice; a program that only began to follow the window as it was mapped
+//               hears the second).
+#include "standin_log.h"
+
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -50,6 +54,7 @@ struct Framed {
     Clock::time_point mapped_at;
     Clock::time_point move_at = NEVER; // later: when the frame moves
     Clock::time_point show_at = NEVER; // drawn: when the window is shown
+    Clock::time_point tell_at = NEVER; // corner: when it is told its place again
     bool shown = false;
     bool moved = false;
 };
@@ -64,15 +69,8 @@ xcb_atom_t wm_state = XCB_NONE;
 xcb_atom_t allow_commits = XCB_NONE;
 std::map<xcb_window_t, Framed> windows; // by the window framed
 
-std::string local_ms() {
-    return std::to_string(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
-            .count());
-}
-
 void log_line(const std::string &line) {
-    std::fprintf(log_file, "%s\n", line.c_str());
-    std::fflush(log_file);
+    write_log_line(log_file, line);
 }
 
 // The ICCCM word: a ConfigureNotify sent to the window with its client area's place on the screen.
@@ -151,6 +149,7 @@ void frame_window(xcb_window_t window) {
     log_line("framed " + std::to_string(window) + " " + local_ms());
     if (mode == "corner") {
         tell(window, f, BORDER, TITLE_BAR);
+        f.tell_at = f.mapped_at + std::chrono::milliseconds(50);
     }
     xcb_flush(connection);
     windows[window] = f;
@@ -296,7 +295,12 @@ int main(int argc, char **argv) {
             if (Clock::now() >= f.show_at) {
                 show(f);
             }
-            next = std::min({next, f.move_at, f.show_at});
+            if (Clock::now() >= f.tell_at) {
+                tell(window, f, BORDER, TITLE_BAR);
+                xcb_flush(connection);
+                f.tell_at = NEVER;
+            }
+            next = std::min({next, f.move_at, f.show_at, f.tell_at});
         }
         int timeout = -1;
         if (next != NEVER) {
