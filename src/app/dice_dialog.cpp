@@ -117,7 +117,7 @@ bool placed_by_desktop(const WindowView &view) {
         const bool held =
             view.frame.width >= view.area.width && view.frame.height >= view.area.height;
         const bool in_corner = view.frame.x == view.screen.x && view.frame.y == view.screen.y;
-        return held && !in_corner;
+        return held && (!in_corner || view.frame_shown_small);
     }
     return !view.focus_marked || view.focused;
 }

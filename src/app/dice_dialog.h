@@ -63,8 +63,9 @@ WindowSearch find_dice_dialog(DialogLookup &lookup, std::int64_t now);
 // - the window manager's word (ICCCM's ConfigureNotify it sends when it places a window: mutter,
 //   GNOME Shell and kwin, openbox and icewm), once it puts the client area where the window is;
 // - else, for a window in a window manager's frame, once the frame holds the whole window (kwin
-//   maps a new frame at 1 x 1 and sizes it a moment later) and has left the screen's corner,
-//   where weston frames every new window and moves it once it has shown it;
+//   maps a new frame at 1 x 1 and sizes it as it places it, the corner too) and, for a frame
+//   shown whole, has left the screen's corner, where weston frames every new window and moves it
+//   once it has shown it;
 // - else, where the window manager marks the window it focuses (sway), once it is marked so;
 // - else (no window manager, or one that places a window before it shows it: Windows) at once.
 bool placed_by_desktop(const WindowView &view);

@@ -85,6 +85,9 @@ struct WindowView {
     // (in a ConfigureNotify it sent, not one of the server's) that the client area's origin lies
     // on the screen; nothing when it has said nothing.
     std::optional<ScreenPoint> told_place;
+    // Whether the window's frame was shown smaller than the window (kwin maps a new frame at
+    // 1 x 1 and sizes it as it places it), as far as the desktop told of its showing.
+    bool frame_shown_small = false;
     // Whether the window manager marks the window it focuses (_NET_WM_STATE_FOCUSED), and whether
     // it has marked this one.
     bool focus_marked = false;

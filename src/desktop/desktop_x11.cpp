@@ -34,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -130,6 +131,13 @@ struct Known {
     // and how many changes of its place, size and properties the server has told of.
     std::optional<ScreenPoint> told_place;
     std::uint32_t changes = 0;
+    // A child of the root's outer size (its border included) as the server last told it, and as
+    // it was when last mapped, where the server told of its making and mapping: a frame mapped
+    // smaller than the window it holds (kwin's) is sized as it is placed.
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool size_told = false;
+    std::optional<std::pair<std::int32_t, std::int32_t>> mapped_size;
 };
 std::unordered_map<xcb_window_t, Known> known;
 // Whether news has come since the last wait_for_news.
@@ -214,6 +222,10 @@ void take_structure_event(std::uint8_t type, const xcb_generic_event_t *event) {
         const auto *created = reinterpret_cast<const xcb_create_notify_event_t *>(event);
         if (created->parent == root) {
             follow(created->window);
+            Known &made = known[created->window];
+            made.width = created->width + 2 * created->border_width;
+            made.height = created->height + 2 * created->border_width;
+            made.size_told = true;
             news = true;
         }
         break;
@@ -232,6 +244,9 @@ void take_structure_event(std::uint8_t type, const xcb_generic_event_t *event) {
         if (const auto at = known.find(shown->window); at != known.end()) {
             mapped(at->second);
             at->second.state_unknown = false;
+            if (at->second.size_told) {
+                at->second.mapped_size = std::pair(at->second.width, at->second.height);
+            }
             news = true;
         }
         break;
@@ -287,10 +302,14 @@ void take_configure_event(const xcb_generic_event_t *event) {
     const auto *c = reinterpret_cast<const xcb_configure_notify_event_t *>(event);
     const bool sent = (event->response_type & 0x80) != 0;
     // Told once for the window's own structure events, once more for its parent's (the root's).
-    if (const auto at = known.find(c->window); at != known.end() && c->event == c->window) {
+    if (const auto at = known.find(c->window); at != known.end()) {
         if (!sent) {
+            at->second.width = c->width + 2 * c->border_width;
+            at->second.height = c->height + 2 * c->border_width;
+        }
+        if (!sent && c->event == c->window) {
             ++at->second.changes;
-        } else {
+        } else if (sent && c->event == c->window) {
             at->second.told_place = ScreenPoint{c->x, c->y};
         }
     }
@@ -911,6 +930,11 @@ void take_placing(xcb_window_t window, WindowView &view) {
     view.told_place = at != known.end() ? at->second.told_place : std::nullopt;
     view.changes = (at != known.end() ? at->second.changes : 0) +
                    (frame != known.end() ? frame->second.changes : 0);
+    view.frame_shown_small = false;
+    if (frame != known.end() && frame->second.mapped_size) {
+        const auto [width, height] = *frame->second.mapped_size;
+        view.frame_shown_small = width < view.area.width || height < view.area.height;
+    }
     viewed_top = top;
 }
 

@@ -353,6 +353,7 @@ TEST_F(UnderWindowManager, TellsTheWindowManagersWordItsChangesAndAsksTheDialogT
     WindowView view;
     view_window(client, view);
     EXPECT_FALSE(view.told_place.has_value());
+    EXPECT_FALSE(view.frame_shown_small); // shown whole, as weston's
     const std::uint32_t before = view.changes;
 
     // The frame moved and marked, as weston does once it has shown the window.
@@ -401,6 +402,21 @@ TEST_F(UnderWindowManager, TellsTheWindowManagersWordItsChangesAndAsksTheDialogT
     EXPECT_EQ(expose.xexpose.width, 600);
     EXPECT_EQ(expose.xexpose.height, 320);
     XDestroyWindow(own, frame);
+    XSync(own, False);
+
+    // A frame shown at 1 x 1 and sized to hold the window in the screen's corner, as kwin's.
+    const Window sized = make_window({TITLE, TITLE}, false);
+    const Window small = XCreateSimpleWindow(own, DefaultRootWindow(own), 0, 0, 1, 1, 0, 0, 0);
+    XReparentWindow(own, sized, small, 5, 20);
+    XMapWindow(own, sized);
+    XMapWindow(own, small);
+    XResizeWindow(own, small, 610, 345);
+    XSync(own, False);
+    ASSERT_EQ(found(), DialogHandle{sized});
+    view_window(sized, view);
+    EXPECT_TRUE(view.frame_shown_small);
+    EXPECT_TRUE(placed_by_desktop(view));
+    XDestroyWindow(own, small);
     XSync(own, False);
 }
 

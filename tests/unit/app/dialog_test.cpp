@@ -394,6 +394,7 @@ TEST(PlacedByDesktop, TakesTheWindowManagersWordElseItsFrameElseItsFocus) {
         std::optional<ScreenPoint> told;
         bool focus_marked, focused;
         bool placed;
+        bool frame_shown_small = false;
     };
     const ScreenRect corner{0, 0, 1000, 650}; // a frame around the client area at (6, 30)
     const ScreenRect moved{300, 200, 1000, 650};
@@ -410,6 +411,16 @@ TEST(PlacedByDesktop, TakesTheWindowManagersWordElseItsFrameElseItsFocus) {
         {"a word of another place", true, corner, elsewhere, false, false, false},
         {"a frame placed (mutter, openbox; weston moved)", true, moved, {}, true, false, true},
         {"the word, the frame still sizing", true, sizing, at_client, false, false, true},
+        // The word went unheard (told before the tool followed the new window, on a busy
+        // machine): a frame shown smaller than its window has placed it once it holds it.
+        {"kwin's frame shown at 1 x 1, sized in the corner",
+         true,
+         corner,
+         {},
+         true,
+         false,
+         true,
+         true},
     };
     for (const Case &c : cases) {
         WindowView view;
@@ -420,6 +431,7 @@ TEST(PlacedByDesktop, TakesTheWindowManagersWordElseItsFrameElseItsFocus) {
         view.told_place = c.told;
         view.focus_marked = c.focus_marked;
         view.focused = c.focused;
+        view.frame_shown_small = c.frame_shown_small;
         EXPECT_EQ(placed_by_desktop(view), c.placed) << c.what;
     }
 }
