@@ -37,6 +37,24 @@ constexpr const char *plural(long long count) {
     return count == 1 ? "" : "s";
 }
 
+// An ASCII letter in lower case; any other byte as it is.
+constexpr char lower_ascii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether `a` and `b` are the same text, ASCII letters in either case.
+constexpr bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower_ascii(a[i]) != lower_ascii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A control character (a line end, a tab, DEL, ...) as a blank, any other byte as it is: text
 // from a file shown on one line of the console.
 constexpr char blank_if_control(char c) {

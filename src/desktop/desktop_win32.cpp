@@ -9,6 +9,8 @@
 // desktop is taken not to compose.
 #include "desktop/desktop.h"
 
+#include "core/text.h"
+
 #include "desktop/primary_button.h"
 
 #include "desktop/ending_win32.h"
@@ -16,7 +18,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -159,8 +160,8 @@ std::string utf8_of(const wchar_t *wide, int length) {
     return text;
 }
 
-// The file name of a process's image, its folder left off, as UTF-8 in lower case (ASCII
-// letters), read once for each window and the process it belongs to.
+// The file name of a process's image, its folder left off, as UTF-8, read once for each window
+// and the process it belongs to.
 struct Image {
     DWORD process = 0;
     std::string name;
@@ -181,9 +182,6 @@ std::string image_name(DWORD process_id) {
             --file;
         }
         name = utf8_of(file, static_cast<int>(path + length - file));
-        for (char &c : name) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
     }
     CloseHandle(process);
     return name;
@@ -206,7 +204,7 @@ void forget_gone_images() {
 
 struct WindowSearchState {
     const WindowQuery &query;
-    std::string image; // the program's image, as image_of gives it: "gnubg.exe"
+    std::string image; // the program's image file, "gnubg.exe", in any case
     std::vector<WindowFound> &found;
     std::vector<wchar_t> text;
 };
@@ -228,7 +226,7 @@ BOOL CALLBACK take_if_asked(HWND window, LPARAM search_address) {
     if (!titled && !dialog) {
         return TRUE;
     }
-    const bool programs = image_of(window) == search.image;
+    const bool programs = equal_ignoring_case(image_of(window), search.image);
     if (titled || programs) {
         search.found.push_back(
             {reinterpret_cast<DialogHandle>(window), 0, title, programs, dialog});
@@ -472,11 +470,7 @@ const char *open_desktop() {
 // keeps for reuse) would hide a visible dialog behind it for good.
 Link find_windows(const WindowQuery &query, std::vector<WindowFound> &found) {
     found.clear();
-    std::string image = query.program;
-    for (char &c : image) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    WindowSearchState search{query, image + ".exe", found,
+    WindowSearchState search{query, std::string(query.program) + ".exe", found,
                              std::vector<wchar_t>(MAX_TITLE_UNITS + 1)};
     take_events();
     look_at_known();

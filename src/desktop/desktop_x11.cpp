@@ -12,6 +12,7 @@
 // any two requests), and a broken connection is reported to the caller as lost.
 #include "desktop/desktop.h"
 
+#include "core/text.h"
 #include "desktop/ending_posix.h"
 
 #include <xcb/damage.h>
@@ -27,7 +28,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -1134,14 +1134,6 @@ std::uint32_t number_of(const WindowQuery &query) {
     return asked_last.number;
 }
 
-// Whether two names are the same, whatever the case of their ASCII letters.
-bool same_name(const std::string &a, const char *b) {
-    return std::equal(a.begin(), a.end(), b, b + std::strlen(b), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 // Whether the query asks for the window: worked out once for each query and each reading of it.
 bool asked_for(Known &window, std::uint32_t query) {
     if (window.asked_in != query) {
@@ -1149,8 +1141,8 @@ bool asked_for(Known &window, std::uint32_t query) {
         window.titled =
             window.title && std::find(asked_last.titles.begin(), asked_last.titles.end(),
                                       *window.title) != asked_last.titles.end();
-        window.programs = same_name(window.instance, asked_last.program.c_str()) ||
-                          same_name(window.class_name, asked_last.program.c_str());
+        window.programs = equal_ignoring_case(window.instance, asked_last.program) ||
+                          equal_ignoring_case(window.class_name, asked_last.program);
     }
     return window.titled || (window.programs && window.dialog);
 }

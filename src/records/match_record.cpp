@@ -15,10 +15,6 @@ namespace {
 // How much of the record's own text a problem quotes.
 constexpr std::size_t QUOTE_LENGTH = 24;
 
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The length of the UTF-8 character that begins `text`, and its code point; 0 when the bytes
 // are no UTF-8 character (a Latin-1 byte, say).
 std::size_t utf8_character(std::string_view text, char32_t &code) {
@@ -155,11 +151,6 @@ const char *play(Turns &turns, int player, Act act) {
 }
 
 } // namespace
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return lower(x) == lower(y); });
-}
 
 std::string_view trim(std::string_view text) {
     while (!text.empty() && is_blank(text.front())) {

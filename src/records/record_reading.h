@@ -33,9 +33,6 @@ constexpr bool continues_character(char c) {
     return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
 }
 
-// Whether `a` and `b` are the same text, ASCII letters in either case.
-bool equal_ignoring_case(std::string_view a, std::string_view b);
-
 // `text` without the blanks and tabs at either end.
 std::string_view trim(std::string_view text);
 
