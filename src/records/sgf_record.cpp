@@ -188,8 +188,11 @@ std::string play_of(Board &board, int player, std::string_view steps) {
     std::string play;
     for (std::size_t i = 0; i < steps.size(); i += 2) {
         const bool hit = board.known && play_step(board, player, steps[i], steps[i + 1]);
-        play += (play.empty() ? "" : " ") + point_name(player, steps[i]) + "/" +
-                point_name(player, steps[i + 1]) + (hit ? "*" : "");
+        if (!play.empty()) {
+            play += ' ';
+        }
+        play.append(point_name(player, steps[i])).append("/");
+        play.append(point_name(player, steps[i + 1])).append(hit ? "*" : "");
     }
     return play;
 }
