@@ -49,6 +49,7 @@
 //                         came to press tells when the desktop had placed the dialog
 // Runs until it is killed (SIGTERM): every line is written out at once, so nothing is lost.
 //   dialog_watch LOG
+#include "app/dialog_titles.h"
 #include "clock.h"
 
 #include <X11/Xatom.h>
@@ -71,7 +72,6 @@
 
 namespace {
 
-constexpr char TITLE[] = "GNU Backgammon - Dice";
 // Where a recorded device event (an xEvent) holds the pointer's place on the screen.
 constexpr int ROOT_X_OFFSET = 20;
 constexpr int ROOT_Y_OFFSET = 22;
@@ -80,7 +80,8 @@ double now_ms() {
     return wall_seconds() * 1000.0;
 }
 
-// Whether WINDOW's title (its _NET_WM_NAME, else WM_NAME) is exactly the dialog's.
+// Whether WINDOW's title (its _NET_WM_NAME, else WM_NAME) is exactly the dialog's, in any of the
+// program's languages.
 bool is_dialog(Display *display, Window window) {
     const Atom net_wm_name = XInternAtom(display, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
@@ -103,7 +104,7 @@ bool is_dialog(Display *display, Window window) {
     if (data != nullptr) {
         XFree(data);
     }
-    return title == TITLE;
+    return known_title(title);
 }
 
 // The dialog's window: TOP itself or one of its children (TOP a frame); None when neither is it.
@@ -349,13 +350,13 @@ void on_recorded_title(Watch &watch, const XRecordInterceptData *data) {
     }
     xChangePropertyReq request;
     std::memcpy(&request, data->data, sz_xChangePropertyReq);
-    const std::size_t length = std::strlen(TITLE);
     if ((request.property != XA_WM_NAME && request.property != watch.net_wm_name) ||
-        request.format != 8 || request.mode != PropModeReplace || request.nUnits != length ||
-        size < sz_xChangePropertyReq + length) {
+        request.format != 8 || request.mode != PropModeReplace ||
+        size < sz_xChangePropertyReq + request.nUnits) {
         return;
     }
-    if (std::memcmp(data->data + sz_xChangePropertyReq, TITLE, length) == 0) {
+    const char *title = reinterpret_cast<const char *>(data->data) + sz_xChangePropertyReq;
+    if (known_title(std::string_view(title, request.nUnits))) {
         mark_dialog(watch, request.window);
     }
 }
