@@ -318,15 +318,18 @@ xwayland_player_0_opens | xwayland_player_1_opens | xwayland_cpu_bound)
         dice_file=$long_won_by_player_1 starter=player1
     [ "$case_name" != xwayland_cpu_bound ] || cpu_hogs=yes
     ;;
-# The person's side on the two most used Wayland desktops, gnubg maximised, through Xwayland,
-# which crashes on the pointer warp the board click is made with: the person asks for each roll
-# with the roll key. On GNOME Shell the person wins the opening, on kwin gnubg.
-person_side_on_gnome_shell | person_side_on_kwin)
-    display=${case_name#person_side_on_} display=${display/_/-}
+# The person's side on a Wayland desktop, gnubg maximised, through Xwayland, which crashes on the
+# pointer warp the board click is made with: the person asks for each roll with the roll key. On
+# GNOME Shell the person wins the opening, on kwin gnubg; on any desktop the one named last
+# (person_side_on_sway_person_starts, person_side_on_weston_program_starts).
+person_side_on_*)
+    display=${case_name#person_side_on_} display=${display%_person_starts}
+    display=${display%_program_starts} display=${display/_/-}
     main_window='set geometry main max yes' maximised=yes dialog_size=995x600 ask_by=key
     dice_file='24\n35 61\n24 33\n46 21\n13 55\n22 43\n26 65\n54\n' starter=player1
-    [ "$display" != kwin ] ||
+    if [[ $case_name == *_program_starts || ($display == kwin && $case_name != *_person_starts) ]]; then
         dice_file='42\n35 61\n24 33\n46 21\n13 55\n22 43\n26 65\n54 31\n' starter=player0
+    fi
     ;;
 # gnubg maximised on each Wayland desktop, through Xwayland, which carries out no client's server
 # grab but its window manager's: GNOME Shell, mutter, kwin, sway and weston. 16 rolls each; gnubg
@@ -361,6 +364,13 @@ else
     start_desktop "$display" 1600 1200
 fi
 [ "$window_manager" = openbox ] && start_window_manager
+# WATCH=build-bench/bench/dialog_watch: each dialog's mapping and the press that follows it are
+# logged on the X server's clock, and the case ends with the milliseconds between them.
+if [ -n "${WATCH:-}" ]; then
+    "$WATCH" "$work/watch.log" &
+    pids+=($!)
+    wait_for "$work/watch.log" '^watching' 1 10
+fi
 if [[ $case_name == person_side* ]]; then
     person_side "$starter"
     if [ -n "$gnubg_language" ]; then
@@ -374,5 +384,11 @@ elif [ "$case_name" = in_unknown_translation ]; then
     unknown_translation 'GNU Backgammon - Ĵetkuboj'
 else
     self_play
+fi
+if [ -n "${WATCH:-}" ]; then
+    # A press after the dialog has gone is not the feeder's (the case's own, on gnubg's window).
+    echo "map->press ms: $(awk '$1 == "server_mapped" { shown = $2 }
+        $1 == "server_unmapped" { shown = "" }
+        $1 == "server_press" && shown { printf "%d ", $2 - shown; shown = "" }' "$work/watch.log")"
 fi
 echo "ok ($case_name)"
