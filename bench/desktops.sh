@@ -441,7 +441,7 @@ tables() {
 
 if [ "${TABLES_ONLY:-no}" != yes ]; then
     source "$here/tools/packages.sh"
-    need_packages "${need_desktop_packages[@]}" gnubg xdotool imagemagick bsdutils libx11-dev \
+    need_packages "${need_desktop_packages[@]}" gnubg xdotool wmctrl imagemagick bsdutils libx11-dev \
         libxtst-dev >&2
     build_watch
     for _ in $(seq "$runs"); do

@@ -36,14 +36,14 @@ if $quick; then
     need_packages "${BUILD_PACKAGES[@]}" libgtest-dev libpng-dev libx11-dev clang-format
 else
     # Test frameworks and servers; the test programs' Xlib; compositing managers; the Windows
-    # cross-compiler and Wine; and the real GNU Backgammon, driven with xdotool and
+    # cross-compiler and Wine; and the real GNU Backgammon, driven with xdotool (wmctrl) and
     # ImageMagick, on Xvfb and on headless Wayland desktops through Xwayland
     # (need_desktop_packages), gnubg's widgets in the font their sizes were measured with, its
     # translations read and made with gettext.
     need_packages "${BUILD_PACKAGES[@]}" libgtest-dev libpng-dev libx11-dev xvfb openbox \
         x11-utils x11-xserver-utils dpkg-dev clang libclang-rt-14-dev clang-format picom xcompmgr \
-        g++-mingw-w64-x86-64 wine wine64 gnubg xdotool imagemagick libxtst-dev fonts-dejavu-core \
-        gettext "${need_desktop_packages[@]}"
+        g++-mingw-w64-x86-64 wine wine64 gnubg xdotool wmctrl imagemagick libxtst-dev \
+        fonts-dejavu-core gettext "${need_desktop_packages[@]}"
 fi
 
 # Every source as clang-format has it (in a git checkout).

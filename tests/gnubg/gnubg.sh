@@ -138,15 +138,34 @@ window_size() {
 # width, less at most the frame a desktop draws around it (12 px on weston, 4 on sway); fails
 # after SECONDS. Its maximised state alone says too little: GTK sets it on the window itself,
 # before mapping it, when the program asks to be maximised, and weston keeps it while the window
-# is still at gnubg's own size (960 px wide) for a moment.
+# is still at gnubg's own size (960 px wide) for a moment. Nor does weston keep the size: its
+# window manager (10.0) carries out a client's ConfigureRequest on a maximised window as on any
+# other, and gnubg asks for its board's own size (970 x 1090) once it has built it, which, when
+# it comes after weston's maximising, leaves the window that size, still marked maximised. So
+# once gnubg has gone quiet with its window marked maximised but narrower, the window manager is
+# asked once to maximise it again (the state taken off and put back: a state it already has
+# changes nothing), as a pager would.
 wait_for_maximised() {
-    local deadline=$((SECONDS + $2)) screen_width width
+    local deadline=$((SECONDS + $2)) screen_width width marked asked=no
     screen_width=$(xwininfo -root | awk '/^  Width:/ { print $2 }')
     while :; do
         width=$(window_size "$1" 2>/dev/null | cut -dx -f1)
+        marked=no
         xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep 'MAXIMIZED_HORZ' |
-            grep -q 'MAXIMIZED_VERT' && ((${width:-0} >= screen_width - 32)) && return 0
+            grep -q 'MAXIMIZED_VERT' && marked=yes
+        [ "$marked" = yes ] && ((${width:-0} >= screen_width - 32)) && return 0
         [ $SECONDS -lt $deadline ] || return 1
+        if [ "$marked" = yes ] && [ "$asked" = no ]; then
+            wait_for_gnubg_idle $((deadline - SECONDS))
+            width=$(window_size "$1" 2>/dev/null | cut -dx -f1)
+            if ((${width:-0} < screen_width - 32)); then
+                echo "gnubg's window marked maximised at ${width:-0} px wide, gnubg quiet:" \
+                    "the window manager asked again to maximise it"
+                wmctrl -i -r "$1" -b remove,maximized_vert,maximized_horz
+                wmctrl -i -r "$1" -b add,maximized_vert,maximized_horz
+                asked=yes
+            fi
+        fi
         sleep 0.05
     done
 }
